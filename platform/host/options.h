@@ -1,0 +1,37 @@
+// The stand-in's own command-line options; the program itself reads no command line.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace tolvar::host {
+
+struct calendar_date {
+    int year = 1980;
+    int month = 1;   // 1 to 12
+    int day = 1;     // 1 to 31
+};
+
+struct options {
+    std::string config_path;          // empty: $XDG_CONFIG_HOME/tolvar/host.ini
+    bool headless = false;
+    int screen_width = 640;
+    int screen_height = 480;
+    int scale = 0;                    // 0: the largest integer scale that fits the display
+    std::string script_path;
+    std::string trace_path;
+    bool no_exec = false;
+    std::optional<calendar_date> date;  // what getdate reports instead of today
+};
+
+enum class parse_outcome { run, exit_success, exit_usage };
+
+// Parses argv into `out`. exit_success: --help or --version printed their text into `message`;
+// exit_usage: `message` says what is wrong with the command line.
+parse_outcome parse_options(int argc, char** argv, options& out, std::string& message);
+
+// The options of this run, as main() set them (defaults in tests).
+const options& current_options();
+void set_current_options(const options& given);
+
+} // namespace tolvar::host

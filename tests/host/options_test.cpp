@@ -1,0 +1,95 @@
+// The stand-in's command line: every option, the values it refuses, and the exit outcomes.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "host/options.h"
+
+using tolvar::host::options;
+using tolvar::host::parse_options;
+using tolvar::host::parse_outcome;
+
+namespace {
+
+parse_outcome parse(std::vector<std::string> words, options& out, std::string& message)
+{
+    std::vector<char*> argv;
+    static char name[] = "tolvar";
+    argv.push_back(name);
+    for (auto& word : words)
+        argv.push_back(word.data());
+    return parse_options(static_cast<int>(argv.size()), argv.data(), out, message);
+}
+
+} // namespace
+
+TEST(Options, EveryOptionTakesEffect)
+{
+    options out;
+    std::string message;
+    ASSERT_EQ(parse({ "--config", "/tmp/h.ini", "--headless", "--screen", "800x600", "--scale=2",
+                      "--script", "s.txt", "--trace=t.txt", "--no-exec", "--date", "2024-02-29" },
+                    out, message),
+              parse_outcome::run) << message;
+    EXPECT_EQ(out.config_path, "/tmp/h.ini");
+    EXPECT_TRUE(out.headless);
+    EXPECT_EQ(out.screen_width, 800);
+    EXPECT_EQ(out.screen_height, 600);
+    EXPECT_EQ(out.scale, 2);
+    EXPECT_EQ(out.script_path, "s.txt");
+    EXPECT_EQ(out.trace_path, "t.txt");
+    EXPECT_TRUE(out.no_exec);
+    ASSERT_TRUE(out.date.has_value());
+    EXPECT_EQ(out.date->year, 2024);
+    EXPECT_EQ(out.date->month, 2);
+    EXPECT_EQ(out.date->day, 29);
+}
+
+TEST(Options, DefaultsWithoutArguments)
+{
+    options out;
+    std::string message;
+    ASSERT_EQ(parse({}, out, message), parse_outcome::run);
+    EXPECT_FALSE(out.headless);
+    EXPECT_EQ(out.screen_width, 640);
+    EXPECT_EQ(out.screen_height, 480);
+    EXPECT_EQ(out.scale, 0);
+    EXPECT_FALSE(out.date.has_value());
+}
+
+TEST(Options, HelpAndVersionExitWithTheirText)
+{
+    options out;
+    std::string message;
+    EXPECT_EQ(parse({ "--help" }, out, message), parse_outcome::exit_success);
+    EXPECT_NE(message.find("--no-exec"), std::string::npos);
+    EXPECT_EQ(parse({ "--version" }, out, message), parse_outcome::exit_success);
+    EXPECT_EQ(message.rfind("tolvar ", 0), 0u);
+}
+
+TEST(Options, BadCommandLinesAreRefusedWithAReason)
+{
+    struct Case {
+        std::vector<std::string> words;
+        const char* in_message;
+    } cases[] = {
+        { { "--frobnicate" }, "unrecognized option '--frobnicate'" },
+        { { "-x" }, "unrecognized option '-x'" },
+        { { "--script" }, "needs a value" },
+        { { "--screen", "640" }, "invalid screen size" },
+        { { "--screen", "10x10" }, "invalid screen size" },
+        { { "--scale", "0" }, "invalid scale" },
+        { { "--scale", "two" }, "invalid scale" },
+        { { "--date", "2023-02-29" }, "invalid date" },
+        { { "--date", "1979-12-31" }, "invalid date" },
+        { { "--date", "2024-1-1" }, "invalid date" },
+        { { "--headless=yes" }, "takes no value" },
+    };
+    for (auto& c : cases) {
+        options out;
+        std::string message;
+        EXPECT_EQ(parse(c.words, out, message), parse_outcome::exit_usage) << c.words[0];
+        EXPECT_NE(message.find(c.in_message), std::string::npos) << message;
+    }
+}
