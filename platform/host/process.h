@@ -1,0 +1,52 @@
+// Host processes: programs the desktop starts, always from an argument vector and never
+// through a shell, so that no file name or parameter can change what is run. Every started
+// process is reaped once it ends: the descriptor from child_descriptor() becomes readable
+// then, and the message loop calls reap_children() when it does.
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tolvar::host {
+
+// The program that argv[0] names as execvp would find it: a name with a slash stands for
+// itself, any other is looked up in the directories of PATH. Empty when there is no such
+// executable regular file.
+std::string find_program(std::string_view name);
+
+struct start_result {
+    int error = 0;     // 0, or the errno value that stopped the start
+    pid_t pid = -1;
+};
+
+// Starts `program` (a path, as find_program gives it) with `argv` as its argument vector
+// (argv[0] included) in `directory` (empty: ours). The child gets /dev/null as its standard
+// input, a session of its own, default signal dispositions and none of our descriptors other
+// than standard output and error.
+start_result start_process(const std::string& program, const std::vector<std::string>& argv,
+                           const std::string& directory);
+
+// Runs a program to its end and gives what it wrote to standard output (at most `limit`
+// bytes are kept). False when it could not start, did not end within `timeout_ms` (it is
+// killed then) or did not exit with status 0.
+bool run_for_output(const std::string& program, const std::vector<std::string>& argv,
+                    std::string& output, int timeout_ms, size_t limit = 4096);
+
+// A descriptor that becomes readable when a started process has ended, or -1 when the host
+// cannot give one (then reap_children() still collects ended processes whenever it is called).
+int child_descriptor();
+
+// Collects every started process that has ended, so that none is left a zombie.
+void reap_children();
+
+// How many started processes have not been collected yet.
+size_t unreaped_children();
+
+// Waits up to `timeout_ms` for the started process `pid` to end and collects it; gives its
+// wait status. For tests and for the session's end.
+bool wait_for_child(pid_t pid, int timeout_ms, int* status = nullptr);
+
+} // namespace tolvar::host
