@@ -4,4 +4,21 @@
 
 #include "win/types.h"
 
+/* Starting programs and opening documents. Results above 32 mean success; otherwise:
+ * 0 out of memory, 2 file not found, 3 path not found, 5 access denied, 11 not a program,
+ * 31 no program is associated with the document. */
+HINSTANCE WINAPI ShellExecute(HWND hwnd, LPCSTR lpszOp, LPCSTR lpszFile, LPCSTR lpszParams,
+                              LPCSTR lpszDir, int fsShowCmd);
+UINT WINAPI WinExec(LPCSTR lpszCmdLine, UINT fuCmdShow);
+
+/* Ending the session: a DOS return code, or a restart of Windows. */
+#define EW_RESTARTWINDOWS 0x42
+BOOL WINAPI ExitWindows(DWORD dwReturnCode, UINT reserved);
+
+/* Files dropped from other programs arrive as WM_DROPFILES (win/user.h) with the drop handle
+ * in wParam, at windows that accept them. */
+void WINAPI DragAcceptFiles(HWND hwnd, BOOL fAccept);
+UINT WINAPI DragQueryFile(HDROP hDrop, UINT iFile, LPSTR lpszFile, UINT cb);
+void WINAPI DragFinish(HDROP hDrop);
+
 #endif

@@ -1,0 +1,29 @@
+// The host commands that stand behind DOS program names ("notepad.exe") and program kinds
+// (".exe", ".com", ".bat", ".pif"): the host configuration's [programs] entries first, then
+// our Debian defaults for the names the desktop starts.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tolvar::shell {
+
+struct host_command {
+    std::string program;             // the executable, as host::find_program found it
+    std::vector<std::string> argv;   // argv[0] and the command's fixed arguments
+    bool shows_manual = false;       // our help viewer: it takes the manual, not the help file
+};
+
+// The command for a [programs] key (matched without regard to case). A configured value is a
+// host program and its fixed arguments, split at blanks; an empty value means "none". Without
+// an entry, the first default for the key whose program is installed. Nothing when the
+// command's program is not installed or there is none.
+std::optional<host_command> program_for(std::string_view key);
+
+// The manual that our help viewer shows for tolvar.hlp: docs/index.html of this source tree,
+// or of an installed copy beside the executable. Empty when there is none.
+std::string manual_path();
+
+} // namespace tolvar::shell
