@@ -1,0 +1,40 @@
+/* ids.h: the numbers shared by the resource script and the program: commands of the menus and
+ * keys, and the system-menu items of folder windows and the drive window. Macros only, so that
+ * the resource compiler reads it too. */
+#ifndef TOLVAR_RESOURCE_IDS_H
+#define TOLVAR_RESOURCE_IDS_H
+
+/* Commands of folder windows and the drive window (WM_COMMAND). */
+#define CMD_SORTNAME    0
+#define CMD_SORTDATE    1
+#define CMD_SORTSIZE    2
+#define CMD_SORTEXT     3
+#define CMD_COPY        5
+#define CMD_DELETE      6
+#define CMD_RENAME      7
+#define CMD_CREATEDIR   8
+#define CMD_ADDDESKTOP  9
+#define CMD_HELP        11
+#define CMD_ABOUT       12
+#define CMD_UPDATE      18
+#define CMD_MOVE        19
+#define CMD_SAVEWINDOW  20
+#define CMD_ATTRIBUTES  21
+#define CMD_PREFERENCES 24
+#define CMD_UNSAVEWIN   25
+#define CMD_CHANGEICON  27
+
+/* The launcher keys of the accelerator table "TLKeys", delivered to the drive window. */
+#define CMD_CONTROL     101
+#define CMD_DOSPROMPT   102
+#define CMD_FILEMANAGER 103
+#define CMD_CALCULATOR  104
+#define CMD_SETUP       105
+#define CMD_NOTEPAD     106
+
+/* System-menu items (WM_SYSCOMMAND). */
+#define SYS_RESTART     1
+#define SYS_EXITWINDOWS 2
+#define SYS_GOTODOS     3
+
+#endif
