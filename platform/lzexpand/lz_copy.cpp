@@ -1,0 +1,238 @@
+// CopyLZFile's copy on host descriptors (see lz_copy.h).
+#include "lzexpand/lz_copy.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <mspack.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace tolvar::lzexpand {
+
+namespace {
+
+constexpr long lz_read = -3;
+constexpr long lz_write = -4;
+constexpr long lz_bad_out = -2;
+constexpr long lz_memory = -5;
+
+constexpr size_t block = 1 << 20;
+
+long clamp_count(uint64_t bytes) { return bytes > LONG_MAX || bytes > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<long>(bytes); }
+
+// A full disk, a full quota and the file-size limit all mean the data did not fit.
+long write_failure(int error)
+{
+    return (error == ENOSPC || error == EDQUOT || error == EFBIG) ? lz_write : lz_bad_out;
+}
+
+bool write_all(int fd, const uint8_t* data, size_t size, int& error)
+{
+    while (size > 0) {
+        ssize_t n = ::write(fd, data, size);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            error = errno;
+            return false;
+        }
+        if (n == 0) {
+            error = ENOSPC;
+            return false;
+        }
+        data += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+long copy_with_buffer(int source, int dest, uint64_t done)
+{
+    std::vector<uint8_t> buffer;
+    try {
+        buffer.resize(block);
+    } catch (const std::bad_alloc&) {
+        return lz_memory;
+    }
+    for (;;) {
+        ssize_t n = ::read(source, buffer.data(), buffer.size());
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return lz_read;
+        }
+        if (n == 0)
+            return clamp_count(done);
+        int error = 0;
+        if (!write_all(dest, buffer.data(), static_cast<size_t>(n), error))
+            return write_failure(error);
+        done += static_cast<uint64_t>(n);
+    }
+}
+
+long copy_plain(int source, int dest)
+{
+    uint64_t done = 0;
+    for (;;) {
+        ssize_t n = ::copy_file_range(source, nullptr, dest, nullptr, 1 << 30, 0);
+        if (n > 0) {
+            done += static_cast<uint64_t>(n);
+            continue;
+        }
+        if (n == 0)
+            return clamp_count(done);
+        if (errno == EINTR)
+            continue;
+        if (errno == ENOSPC || errno == EDQUOT || errno == EFBIG)
+            return lz_write;
+        // Devices, other file systems, old kernels and any ambiguous failure: the plain
+        // loop goes on from where the kernel stopped and tells a read from a write failure.
+        return copy_with_buffer(source, dest, done);
+    }
+}
+
+// libmspack reaches files only through this table. A "file name" is the address of one of
+// these records, so no name is ever opened.
+struct lz_stream {
+    int fd = -1;
+    uint64_t limit = 0;      // output: bytes the header promises; the rest is dropped
+    uint64_t kept = 0;
+    std::vector<uint8_t> pending;
+    int read_error = 0;
+    int write_error = 0;
+};
+
+bool flush(lz_stream& s)
+{
+    if (s.pending.empty() || s.write_error)
+        return s.write_error == 0;
+    int error = 0;
+    bool ok = write_all(s.fd, s.pending.data(), s.pending.size(), error);
+    s.pending.clear();
+    if (!ok)
+        s.write_error = error;
+    return ok;
+}
+
+mspack_file* sys_open(mspack_system*, const char* name, int)
+{
+    return reinterpret_cast<mspack_file*>(const_cast<char*>(name));
+}
+
+void sys_close(mspack_file*) {}
+
+int sys_read(mspack_file* file, void* buffer, int bytes)
+{
+    auto& s = *reinterpret_cast<lz_stream*>(file);
+    for (;;) {
+        ssize_t n = ::read(s.fd, buffer, static_cast<size_t>(bytes));
+        if (n >= 0)
+            return static_cast<int>(n);
+        if (errno != EINTR) {
+            s.read_error = errno;
+            return -1;
+        }
+    }
+}
+
+int sys_write(mspack_file* file, void* buffer, int bytes)
+{
+    auto& s = *reinterpret_cast<lz_stream*>(file);
+    if (s.write_error)
+        return -1;
+    uint64_t room = s.limit - s.kept;
+    size_t take = static_cast<uint64_t>(bytes) < room ? static_cast<size_t>(bytes) : static_cast<size_t>(room);
+    // The decompressor hands over one byte at a time, so bytes gather here first.
+    if (take == 1)
+        s.pending.push_back(*static_cast<uint8_t*>(buffer));
+    else
+        s.pending.insert(s.pending.end(), static_cast<uint8_t*>(buffer), static_cast<uint8_t*>(buffer) + take);
+    s.kept += take;
+    if (s.pending.size() >= block && !flush(s))
+        return -1;
+    return bytes;
+}
+
+int sys_seek(mspack_file* file, off_t offset, int mode)
+{
+    auto& s = *reinterpret_cast<lz_stream*>(file);
+    int whence = mode == MSPACK_SYS_SEEK_START ? SEEK_SET : mode == MSPACK_SYS_SEEK_CUR ? SEEK_CUR : SEEK_END;
+    return ::lseek(s.fd, offset, whence) < 0 ? -1 : 0;
+}
+
+off_t sys_tell(mspack_file* file)
+{
+    return ::lseek(reinterpret_cast<lz_stream*>(file)->fd, 0, SEEK_CUR);
+}
+
+void sys_message(mspack_file*, const char*, ...) {}
+void* sys_alloc(mspack_system*, size_t bytes) { return std::malloc(bytes); }
+void sys_free(void* p) { std::free(p); }
+void sys_copy(void* from, void* to, size_t bytes) { std::memmove(to, from, bytes); }
+
+mspack_system lz_system = { sys_open, sys_close, sys_read, sys_write, sys_seek, sys_tell,
+                            sys_message, sys_alloc, sys_free, sys_copy, nullptr };
+
+} // namespace
+
+bool is_compressed_signature(const uint8_t* bytes, size_t size)
+{
+    static const uint8_t szdd[8] = { 0x53, 0x5A, 0x44, 0x44, 0x88, 0xF0, 0x27, 0x33 };
+    static const uint8_t qbasic[8] = { 0x53, 0x5A, 0x20, 0x88, 0xF0, 0x27, 0x33, 0xD1 };
+    return size >= 8 && (std::memcmp(bytes, szdd, 8) == 0 || std::memcmp(bytes, qbasic, 8) == 0);
+}
+
+long expand_descriptors(int source, int dest)
+{
+    msszdd_decompressor* d = mspack_create_szdd_decompressor(&lz_system);
+    if (!d)
+        return lz_memory;
+    lz_stream in, out;
+    in.fd = source;
+    out.fd = dest;
+    long result;
+    msszddd_header* header = d->open(d, reinterpret_cast<char*>(&in));
+    if (!header) {
+        result = d->last_error(d) == MSPACK_ERR_NOMEMORY ? lz_memory : lz_read;
+    } else {
+        out.limit = header->length;
+        int status = d->extract(d, header, reinterpret_cast<char*>(&out));
+        d->close(d, header);
+        bool flushed = flush(out);
+        if (out.write_error || !flushed)
+            result = write_failure(out.write_error);
+        else if (status == MSPACK_ERR_NOMEMORY)
+            result = lz_memory;
+        else if (status != MSPACK_ERR_OK || in.read_error)
+            result = lz_read;
+        else if (out.kept < out.limit)
+            // libmspack stops at the end of the input, so a file cut short would "succeed".
+            result = lz_read;
+        else
+            result = clamp_count(out.kept);
+    }
+    mspack_destroy_szdd_decompressor(d);
+    return result;
+}
+
+long copy_descriptors(int source, int dest)
+{
+    struct stat info;
+    if (::fstat(source, &info) != 0 || !S_ISREG(info.st_mode))
+        return lz_read;
+    if (::lseek(source, 0, SEEK_SET) < 0)
+        return lz_read;
+    uint8_t head[8];
+    ssize_t got = ::pread(source, head, sizeof head, 0);
+    if (got < 0)
+        return lz_read;
+    if (is_compressed_signature(head, static_cast<size_t>(got)))
+        return expand_descriptors(source, dest);
+    return copy_plain(source, dest);
+}
+
+} // namespace tolvar::lzexpand
