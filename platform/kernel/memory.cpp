@@ -110,6 +110,7 @@ uint32_t take_record()
     uint32_t index = t.record_count;
     if (t.pages.size() <= index / page_records)
         t.pages.push_back(std::make_unique<block_record[]>(page_records));
+    record_at(index).generation = 1;
     ++t.record_count;
     return index;
 }
