@@ -90,10 +90,31 @@ void pattern_fill(dc_object& dc, const region& clip, const RECT& rect, const res
                 std::fill(row + r.left, row + r.right, brush.colour);
                 continue;
             }
-            for (int x = r.left; x < r.right; ++x) {
-                uint32_t p = needs_pattern ? brush.at(x, y) : 0;
-                row[x] = apply_rop(index, p, 0, row[x] & 0x00FFFFFF);
+            // The tile row this line uses, from the rectangle's left edge on.
+            uint32_t line[8];
+            for (int k = 0; k < 8; ++k)
+                line[k] = brush.null ? 0 : brush.at(r.left + k, y);
+            if (index == 0xF0) {
+                // One tile row, then copies of what is already written, doubling each time
+                // (the period of 8 survives any copy whose length is a multiple of 8).
+                int n = r.right - r.left;
+                uint32_t* out = row + r.left;
+                int done = std::min(n, 8);
+                std::copy(line, line + done, out);
+                while (done < n) {
+                    int chunk = std::min(done, n - done);
+                    std::copy(out, out + chunk, out + done);
+                    done += chunk;
+                }
+                continue;
             }
+            if (index == 0x55 || index == 0x5A) {
+                for (int x = r.left; x < r.right; ++x)
+                    row[x] = (row[x] ^ (index == 0x55 ? 0x00FFFFFFu : line[(x - r.left) & 7])) & 0x00FFFFFF;
+                continue;
+            }
+            for (int x = r.left; x < r.right; ++x)
+                row[x] = apply_rop(index, line[(x - r.left) & 7], 0, row[x] & 0x00FFFFFF);
         }
     }
 }
