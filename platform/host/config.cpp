@@ -392,7 +392,7 @@ bool load_config(const std::string& path, host_config& out, std::string& message
     const std::string& file = config.file_path;
 
     profile::file_state state;
-    auto text = profile::read_profile(file, state);
+    auto text = profile::read_profile(file, state, true);
     if (state == profile::file_state::missing) {
         size_t slash = file.rfind('/');
         std::string written = default_text(config);

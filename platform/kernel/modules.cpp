@@ -16,6 +16,7 @@
 
 #include "kernel/file_change.h"
 #include "kernel/kernel.h"
+#include "kernel/profile_file.h"
 #include "kernel/selectors.h"
 
 namespace tolvar::kernel {
@@ -129,6 +130,7 @@ void end_task(HTASK task)
 
 void report_file_change(uint16_t action, const char* dos_path)
 {
+    profile::note_file_change();
     FILECHANGEPROC procedure;
     std::memcpy(&procedure, live_slot(), sizeof procedure);
     if (procedure)

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include <windows.h>
 
@@ -24,7 +25,6 @@ using namespace profile;
 
 struct profile_name {
     std::string host_path;
-    std::string dos_path;     // what a change of the file is reported as
 };
 
 bool is_bare(std::string_view name)
@@ -71,6 +71,18 @@ std::string file_in_windows_directory(const std::string& directory, std::string_
     return result;
 }
 
+struct known_bare_name {
+    std::string host_path;
+    freshness checked;
+};
+
+// Bare names resolved lately, by the path the name would have as given.
+std::unordered_map<std::string, known_bare_name>& bare_names()
+{
+    static auto* names = new std::unordered_map<std::string, known_bare_name>;
+    return *names;
+}
+
 bool resolve(LPCSTR file, profile_name& out)
 {
     if (!file || !*file)
@@ -80,18 +92,34 @@ bool resolve(LPCSTR file, profile_name& out)
         const std::string& directory = windows_host_path();
         if (directory.empty() || name == "." || name == "..")
             return false;
-        out.host_path = file_in_windows_directory(directory, name);
-        out.dos_path = windows_dos_path();
-        if (out.dos_path.empty() || out.dos_path.back() != '\\')
-            out.dos_path += '\\';
-        out.dos_path += name;
+        static thread_local std::string as_given;
+        as_given.assign(directory).append("/").append(name);
+        auto& known = bare_names();
+        auto found = known.find(as_given);
+        if (found != known.end() && still_fresh(found->second.checked)) {
+            out.host_path = found->second.host_path;
+        } else {
+            out.host_path = file_in_windows_directory(directory, name);
+            if (known.size() >= 64)
+                known.clear();
+            known[as_given] = {out.host_path, fresh_now()};
+        }
         return true;
     }
     dos_path_resolver resolver = current_dos_path_resolver();
-    if (!resolver || !resolver(file, out.host_path) || out.host_path.empty())
-        return false;
-    out.dos_path = name;
-    return true;
+    return resolver && resolver(file, out.host_path) && !out.host_path.empty();
+}
+
+// What a change of the file is reported as: the Windows directory's DOS path and the bare name,
+// or a name with a drive or directory as it was given.
+std::string reported_path(LPCSTR file)
+{
+    if (!is_bare(file))
+        return file;
+    std::string path = windows_dos_path();
+    if (path.empty() || path.back() != '\\')
+        path += '\\';
+    return path + file;
 }
 
 // What a write can put into a file and read back the same: no line breaks anywhere, no "]" in a
@@ -159,7 +187,7 @@ BOOL write_profile(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR file)
     if (!section || !writable(section, key, value) || !resolve(file, name))
         return FALSE;
     file_state state;
-    auto current = read_profile(name.host_path, state);
+    auto current = read_profile(name.host_path, state, true);
     if (state != file_state::regular && state != file_state::missing)
         return FALSE;
     std::optional<std::string> edited;
@@ -174,7 +202,7 @@ BOOL write_profile(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR file)
     if (!replace_file(name.host_path, *edited))
         return FALSE;
     report_file_change(state == file_state::missing ? change_create_file : change_set_date_time,
-                       name.dos_path.c_str());
+                       reported_path(file).c_str());
     return TRUE;
 }
 

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstdlib>
 
@@ -15,9 +16,15 @@ namespace {
 constexpr off_t max_profile_size = 64 << 20;
 constexpr size_t max_cached_files = 64;
 
+constexpr int64_t trusted_ns = 1000000;
+
+uint64_t change_epoch = 1;
+
 struct cached_file {
     struct stat identity {};
+    file_state state = file_state::missing;
     std::shared_ptr<const profile_text> content;
+    freshness checked;
 };
 
 std::unordered_map<std::string, cached_file>& cache()
@@ -71,12 +78,13 @@ bool write_whole(int fd, std::string_view data)
     return true;
 }
 
-void remember(const std::string& path, const struct stat& identity, std::shared_ptr<const profile_text> content)
+void remember(const std::string& path, file_state state, const struct stat& identity,
+              std::shared_ptr<const profile_text> content)
 {
     auto& files = cache();
     if (files.size() >= max_cached_files && !files.count(path))
         files.clear();
-    files[path] = cached_file{identity, std::move(content)};
+    files[path] = cached_file{identity, state, std::move(content), fresh_now()};
 }
 
 // Builds a text from the lines of `p`, skipping the removed ones, replacing one line's content
@@ -100,6 +108,24 @@ struct text_builder {
 };
 
 } // namespace
+
+bool still_fresh(const freshness& f)
+{
+    auto now = std::chrono::steady_clock::now().time_since_epoch();
+    int64_t now_ns = std::chrono::duration_cast<std::chrono::nanoseconds>(now).count();
+    return f.epoch == change_epoch && now_ns - f.checked_ns < trusted_ns;
+}
+
+freshness fresh_now()
+{
+    auto now = std::chrono::steady_clock::now().time_since_epoch();
+    return {std::chrono::duration_cast<std::chrono::nanoseconds>(now).count(), change_epoch};
+}
+
+void note_file_change()
+{
+    ++change_epoch;
+}
 
 profile_text::profile_text(std::string text) : text_(std::move(text)), lines_(parse(text_))
 {
@@ -129,7 +155,7 @@ profile_text::profile_text(std::string text) : text_(std::move(text)), lines_(pa
 const profile_text::section_index* profile_text::find_section(std::string_view name) const
 {
     static thread_local std::string folded;
-    fold_into(name, folded);
+    fold_into(trimmed(name), folded);
     auto it = sections_.find(folded);
     return it == sections_.end() ? nullptr : &it->second;
 }
@@ -140,29 +166,37 @@ const line* profile_text::find_entry(std::string_view section, std::string_view 
     if (!s)
         return nullptr;
     static thread_local std::string folded;
-    fold_into(key, folded);
+    fold_into(trimmed(key), folded);
     auto it = s->keys.find(folded);
     return it == s->keys.end() ? nullptr : &lines_[it->second];
 }
 
-std::shared_ptr<const profile_text> read_profile(const std::string& path, file_state& state)
+std::shared_ptr<const profile_text> read_profile(const std::string& path, file_state& state, bool fresh)
 {
-    struct stat now;
+    auto found = cache().find(path);
+    if (!fresh && found != cache().end() && still_fresh(found->second.checked)) {
+        state = found->second.state;
+        return found->second.content;
+    }
+    struct stat now {};
     if (::stat(path.c_str(), &now) != 0) {
         state = errno == ENOENT || errno == ENOTDIR ? file_state::missing : file_state::unreadable;
-        cache().erase(path);
+        remember(path, state, now, empty_profile());
         return empty_profile();
     }
     if (!S_ISREG(now.st_mode)) {
         state = file_state::not_a_file;
+        remember(path, state, now, empty_profile());
         return empty_profile();
     }
-    auto found = cache().find(path);
-    if (found != cache().end() && same_file(found->second.identity, now)) {
+    if (found != cache().end() && found->second.state == file_state::regular
+        && same_file(found->second.identity, now)) {
+        found->second.checked = fresh_now();
         state = file_state::regular;
         return found->second.content;
     }
     state = file_state::unreadable;
+    cache().erase(path);
     if (now.st_size > max_profile_size)
         return empty_profile();
     int fd = ::open(path.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
@@ -176,14 +210,16 @@ std::shared_ptr<const profile_text> read_profile(const std::string& path, file_s
         return empty_profile();
     auto content = std::make_shared<const profile_text>(std::move(text));
     // The identity comes from the open file, so a change made while it was read is seen next time.
-    remember(path, opened, content);
     state = file_state::regular;
+    remember(path, state, opened, content);
     return content;
 }
 
 std::optional<std::string> with_entry(const profile_text& p, std::string_view section,
                                       std::string_view key, std::string_view value)
 {
+    section = trimmed(section);
+    key = trimmed(key);
     const auto& lines = p.lines();
     text_builder b{p, line_end_of(p.text()), {}};
     b.out.reserve(p.text().size() + section.size() + key.size() + value.size() + 8);
@@ -220,7 +256,7 @@ std::optional<std::string> without_entry(const profile_text& p, std::string_view
     if (!s || !p.find_entry(section, key))
         return std::nullopt;
     std::string wanted, folded;
-    fold_into(key, wanted);
+    fold_into(trimmed(key), wanted);
     const auto& lines = p.lines();
     text_builder b{p, line_end_of(p.text()), {}};
     for (size_t i = 0; i < lines.size(); ++i) {
@@ -240,7 +276,7 @@ std::optional<std::string> without_section(const profile_text& p, std::string_vi
     if (!p.find_section(section))
         return std::nullopt;
     std::string wanted, folded;
-    fold_into(section, wanted);
+    fold_into(trimmed(section), wanted);
     text_builder b{p, line_end_of(p.text()), {}};
     bool skipping = false;
     for (const line& l : p.lines()) {
@@ -304,7 +340,7 @@ bool replace_file(const std::string& path, std::string_view content)
 
     struct stat written;
     if (::stat(path.c_str(), &written) == 0)
-        remember(path, written, std::make_shared<const profile_text>(std::string(content)));
+        remember(path, file_state::regular, written, std::make_shared<const profile_text>(std::string(content)));
     else
         cache().erase(path);
     return true;

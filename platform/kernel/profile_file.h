@@ -44,9 +44,24 @@ private:
 
 enum class file_state { missing, regular, not_a_file, unreadable };
 
+// A file's state on disk is taken as known for a millisecond after it was last looked at, and
+// until the next change reported to the kernel: a stat costs more than a whole lookup, and
+// reading a folder asks for one key per item. Changes the program makes itself are reported,
+// so it always sees them at once; another program's change is seen a millisecond later at most.
+struct freshness {
+    int64_t checked_ns = 0;
+    uint64_t epoch = 0;
+};
+bool still_fresh(const freshness& f);
+freshness fresh_now();
+// Called for every change reported to the kernel: every state known so far is looked at again.
+void note_file_change();
+
 // What reads see of the file at `path` (an empty profile unless it is a readable regular
-// file). `state` says which. Uses the parsed text in memory while the file is unchanged.
-std::shared_ptr<const profile_text> read_profile(const std::string& path, file_state& state);
+// file). `state` says which. Uses the parsed text in memory while the file is unchanged, unless
+// `fresh` asks for the file itself (before a write, so that no change is lost).
+std::shared_ptr<const profile_text> read_profile(const std::string& path, file_state& state,
+                                                 bool fresh = false);
 
 // The text after an edit, or nothing when the edit changes nothing.
 std::optional<std::string> with_entry(const profile_text& p, std::string_view section,

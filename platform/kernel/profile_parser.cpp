@@ -8,16 +8,6 @@ bool is_blank(char c)
     return c == ' ' || c == '\t';
 }
 
-std::string_view trimmed(std::string_view text)
-{
-    size_t start = 0, end = text.size();
-    while (start < end && is_blank(text[start]))
-        ++start;
-    while (end > start && is_blank(text[end - 1]))
-        --end;
-    return text.substr(start, end - start);
-}
-
 void classify(line& l)
 {
     std::string_view text = trimmed(content_of(l));
@@ -45,6 +35,16 @@ void classify(line& l)
 }
 
 } // namespace
+
+std::string_view trimmed(std::string_view text)
+{
+    size_t start = 0, end = text.size();
+    while (start < end && is_blank(text[start]))
+        ++start;
+    while (end > start && is_blank(text[end - 1]))
+        --end;
+    return text.substr(start, end - start);
+}
 
 std::string_view content_of(const line& l)
 {

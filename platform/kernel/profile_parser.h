@@ -34,6 +34,9 @@ std::string_view line_end_of(std::string_view text);
 // A line's content without its line end.
 std::string_view content_of(const line& l);
 
+// Without the blanks (spaces and tabs) at either end.
+std::string_view trimmed(std::string_view text);
+
 // ASCII lower case (bytes from 0x80 stay as they are), as names are compared.
 void fold_into(std::string_view text, std::string& out);
 

@@ -19,6 +19,7 @@
 
 #include <windows.h>
 
+#include "kernel/file_change.h"
 #include "kernel/kernel.h"
 #include "kernel/profile_file.h"
 
@@ -296,26 +297,44 @@ TEST_F(Profile, WritesThatCannotReadBackAreRefused)
     EXPECT_TRUE(changes.empty());
 }
 
+// A state on disk is trusted for a millisecond after it was looked at; past it, every change
+// is seen.
+void past_the_trusted_millisecond()
+{
+    usleep(2000);
+}
+
 TEST_F(Profile, ChangesOnDiskAreSeen)
 {
     put("c.ini", "[s]\nk=one\n");
     EXPECT_EQ(read("s", "k", "", 256, "c.ini"), "one");
     put("c.ini", "[s]\nk=three\n");   // another size
+    past_the_trusted_millisecond();
     EXPECT_EQ(read("s", "k", "", 256, "c.ini"), "three");
 
     struct stat before;
     ASSERT_EQ(stat((dir / "c.ini").c_str(), &before), 0);
-    put("c.ini", "[s]\nk=seven\n");   // the same size; the time set back to what it was
+    put("c.ini", "[s]\nk=seven\n");   // the same size, another time
     timespec times[2] = {before.st_atim, before.st_mtim};
+    times[1].tv_sec += 1;
     utimensat(AT_FDCWD, (dir / "c.ini").c_str(), times, 0);
-    EXPECT_EQ(read("s", "k", "", 256, "c.ini"), "seven") << "the change time still moved";
+    past_the_trusted_millisecond();
+    EXPECT_EQ(read("s", "k", "", 256, "c.ini"), "seven");
 
     put("other.ini", "[s]\nk=eight\n");   // a different file renamed over it
     fs::rename(dir / "other.ini", dir / "c.ini");
+    past_the_trusted_millisecond();
     EXPECT_EQ(read("s", "k", "", 256, "c.ini"), "eight");
 
     fs::remove(dir / "c.ini");
+    past_the_trusted_millisecond();
     EXPECT_EQ(read("s", "k", "gone", 256, "c.ini"), "gone");
+
+    // A change reported to the kernel (as every DOS call of the program reports its own) is
+    // seen at once.
+    put("c.ini", "[s]\nk=back\n");
+    tolvar::kernel::report_file_change(0x3C00, "c:\\windows\\c.ini");
+    EXPECT_EQ(read("s", "k", "gone", 256, "c.ini"), "back");
 }
 
 TEST_F(Profile, AFailedWriteLeavesTheOldFile)
