@@ -170,12 +170,14 @@ HGDIOBJ select_bitmap(HDC hdc, dc_object& dc, HBITMAP handle, bitmap_object& bit
 {
     if (!dc.memory)
         return 0;
-    if (bitmap.selected_in != 0 && bitmap.selected_in != hdc)
+    // The stock 1 by 1 bitmap every new memory DC holds may be in any number of them.
+    if (!bitmap.stock && bitmap.selected_in != 0 && bitmap.selected_in != hdc)
         return 0;
     HBITMAP old = dc.state.bitmap;
-    if (bitmap_object* previous = bitmaps().find(old))
+    if (bitmap_object* previous = bitmaps().find(old); previous && !previous->stock)
         previous->selected_in = 0;
-    bitmap.selected_in = hdc;
+    if (!bitmap.stock)
+        bitmap.selected_in = hdc;
     dc.state.bitmap = handle;
     dc.target = bitmap.as_surface();
     dc.mono = bitmap.bits_pixel == 1;

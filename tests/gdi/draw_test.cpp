@@ -448,6 +448,18 @@ TEST(objects, stale_wrong_kind_and_selected_handles)
     EXPECT_TRUE(DeleteObject(bitmap));
     EXPECT_FALSE(DeleteDC(a)) << "stale DC";
 
+    // Every memory DC can take its first bitmap back, so its other bitmaps can be deleted.
+    HDC m1 = CreateCompatibleDC(0), m2 = CreateCompatibleDC(0);
+    HBITMAP b1 = CreateBitmap(2, 2, 1, 1, nullptr), b2 = CreateBitmap(2, 2, 1, 1, nullptr);
+    HGDIOBJ stock1 = SelectObject(m1, b1), stock2 = SelectObject(m2, b2);
+    EXPECT_EQ(SelectObject(m1, stock1), b1);
+    EXPECT_EQ(SelectObject(m2, stock2), b2);
+    EXPECT_TRUE(DeleteObject(b1));
+    EXPECT_TRUE(DeleteObject(b2));
+    EXPECT_FALSE(DeleteObject(stock1)) << "the DCs' first bitmap is stock";
+    DeleteDC(m1);
+    DeleteDC(m2);
+
     // Wrong kinds: a pen where a brush belongs, a DC where an object belongs.
     EXPECT_EQ(FillRect(c.dc, &r, pen), 0);
     EXPECT_FALSE(DeleteObject(c.dc));
