@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -30,8 +31,8 @@ public:
     {
         uint32_t index;
         if (!free_.empty()) {
-            index = free_.back();
-            free_.pop_back();
+            index = free_.front();
+            free_.pop_front();
         } else {
             if (slots_.size() >= max_slots)
                 return 0;
@@ -63,7 +64,10 @@ public:
         uint32_t index = (handle & 0xFFFFF) - 1;
         slots_[index].value.reset();
         slots_[index].generation = static_cast<uint8_t>(slots_[index].generation + 1);
-        free_.push_back(index);
+        // A slot whose generations are used up is retired, so that no stale handle ever
+        // names a live object.
+        if (slots_[index].generation != 0)
+            free_.push_back(index);
         return true;
     }
 
@@ -75,7 +79,7 @@ private:
     };
     kind kind_;
     std::vector<slot> slots_;
-    std::vector<uint32_t> free_;
+    std::deque<uint32_t> free_;   // oldest first, so a freed slot is reused as late as possible
 };
 
 // Pixels are 0x00RRGGBB; COLORREFs are 0x00BBGGRR.

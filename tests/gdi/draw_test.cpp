@@ -423,6 +423,12 @@ TEST(objects, stale_wrong_kind_and_selected_handles)
     EXPECT_EQ(SelectObject(c.dc, brush), 0u) << "stale";
     RECT r{0, 0, 4, 4};
     EXPECT_EQ(FillRect(c.dc, &r, brush), 0) << "stale brush";
+    // Handles made after a deletion never bring the deleted one back to life.
+    for (int i = 0; i < 600; ++i) {
+        HBRUSH again = CreateSolidBrush(RGB(i, 0, 0));
+        ASSERT_NE(again, brush) << i;
+        DeleteObject(again);
+    }
 
     // Stock objects are never deleted.
     for (int id : {WHITE_BRUSH, LTGRAY_BRUSH, GRAY_BRUSH, DKGRAY_BRUSH, BLACK_BRUSH, NULL_BRUSH,
