@@ -141,12 +141,26 @@ int     SelectIcon(LPWindowMem lpWin, LONG IconNum, WORD Mode);
 int     DeselectIcon(LPWindowMem lpWin, LONG IconNum);
 int     IconSelected(LPWindowMem lpWin, LONG IconNum);
 int     AddSelIcon(LPWindowMem lpWin, LONG IconNum);
+int     AddSelRange(LPWindowMem lpWin, LONG From, LONG To);
 int     RemoveSelIcon(LPWindowMem lpWin, LONG IconNum);
 int     RemAllSelIcons(LPWindowMem lpWin);
 LONG    SelIconCount(LPWindowMem lpWin);
 LONG    LastSelIcon(LPWindowMem lpWin);
 HGLOBAL GetIconHandle(LPWindowMem lpWin, LONG IconNum);
 int     GetIconType(LPWindowMem lpWin, LONG IconNum);
+
+/* Pop-up menus: their items, top to bottom. */
+#define POPUP_MAX       20
+#define POPUP_GREYED    0x0001
+#define POPUP_CHECKED   0x0002
+#define POPUP_SEPARATOR 0x0004
+typedef struct tagPopupItem {
+    LPCSTR Text;           /* NULL for a separator */
+    WORD   Command;
+    WORD   Flags;
+} PopupItem;
+int PopupItems(LPWindowMem lpWin, BOOL Caption, PopupItem *lpItems);
+int TrackIconMenu(HWND hWnd, LPWindowMem lpWin, BOOL Caption);
 
 /* Opening windows. */
 HGLOBAL InitWindow(HWND hWnd, WORD Type);

@@ -1,0 +1,87 @@
+/* startup.h: the program's entry point, its program-wide settings and shared images, and the
+ * rules by which the profile file "tolvar.ini" is read. */
+#ifndef TOLVAR_STARTUP_H
+#define TOLVAR_STARTUP_H
+
+#include <windows.h>
+
+#define PROFILE "tolvar.ini"
+
+/* The instance of the program, for making windows and loading resources. */
+extern HINSTANCE hInst;
+
+/* On/off settings, 0 or 1, read at start and changed by the preferences dialog. */
+extern WORD ShowHidden;
+extern WORD UseDPattern;
+extern WORD StatusBarOn;
+extern WORD TrashOn;
+extern WORD CloseParent;
+extern WORD AutoSave;
+extern WORD TinyButtons;
+extern WORD QuickLabelsOn;
+extern WORD ARecycle;
+extern WORD ShellMode;
+
+/* Colours of labels, windows and the window pattern; the pattern number. */
+extern COLORREF TextForeClr;
+extern COLORREF TextBackClr;
+extern COLORREF SelTxtForeClr;
+extern COLORREF SelTxtBackClr;
+extern COLORREF PatternClr;
+extern short    DefPatternNum;
+
+extern HWND hDTWnd;           /* the desktop window */
+extern HWND TLWnd;            /* the drive window, the program's main window */
+extern char AboutDlg[20];     /* "AboutSF_Dlg" or "About_Dlg" */
+extern WORD InitDeskFiles;    /* 1 while the stored DeskFiles are made */
+extern HACCEL hAccTable;      /* "TLKeys" */
+
+/* Shared images, loaded once; records that show them do not own them. */
+extern HICON   DSK_Img, APP_Img, EXE_Img, DIR_Img, PAR_Img, TXT_Img, HLP_Img, GEN_Img, GRF_Img,
+               WAV_Img, MID_Img, Batch_Img, FNT_Img, Floppy_Img, HD_Img, Network_Img, CD_Img,
+               TrashE_Img, TrashF_Img;
+extern HCURSOR hMove, hMoveM, hCopy, hCopyM, hArrow;
+
+int PASCAL WINMAIN(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine, int nCmdShow);
+
+/* Settings and images. */
+void ReadOptions(void);
+void LoadImages(HINSTANCE hInstance);
+void DestroyImages(void);
+BOOL SharedImage(HICON hIcon);
+
+/* Reading the profile. */
+WORD     OptionOnIfYes(LPCSTR lpKey);
+WORD     OptionOffIfNo(LPCSTR lpKey);
+COLORREF ReadColor(LPCSTR lpKey, LPCSTR lpDefault);
+short    ReadNumber(LPCSTR lpSection, LPCSTR lpKey, LPCSTR lpDefault, int Size);
+int      UnsaveWindow(LPCSTR lpSection);
+int      RemoveIconChoice(LPCSTR lpSection);
+
+/* Every message box of the program goes through ShowMessage, with the styles of MessageBox.
+ * FIXME: message boxes come with the dialogs; until windows.h has them, the styles the program
+ * uses are spelled here with their Windows values and ShowMessage only keeps the last message
+ * (LastMessage), which the tests read. */
+#ifndef MB_OK
+#define MB_OK              0x0000
+#define MB_YESNO           0x0004
+#define MB_ICONHAND        0x0010
+#define MB_ICONQUESTION    0x0020
+#define MB_ICONEXCLAMATION 0x0030
+#define MB_ICONASTERISK    0x0040
+#define MB_ICONINFORMATION MB_ICONASTERISK
+#define IDOK  1
+#define IDYES 6
+#define IDNO  7
+#endif
+int ShowMessage(LPCSTR lpText, LPCSTR lpCaption, UINT Style);
+
+typedef struct tagMessageSeen {
+    char Text[128];
+    char Caption[32];
+    UINT Style;
+    LONG Count;
+} MessageSeen;
+extern MessageSeen LastMessage;
+
+#endif

@@ -1,0 +1,192 @@
+/* Sorting a window's icons by name, date, size or extension.
+ *
+ * The order is exactly the one the exchange sort gives: place i against every later place j,
+ * exchanging the item data (Name, Date, Size, Kind, hIcon) when j sorts strictly before i. The
+ * records keep their places, links and positions. The keys are built once, the order is found
+ * by ExchangeOrder in n log n, and the data is written back in one walk; only when no scratch
+ * memory can be had does the exchange sort itself run on the records. */
+#include <stdlib.h>
+#include <string.h>
+
+#include "startup/startup.h"
+#include "windows/folders.h"
+
+/* The data that travels with an icon when the sort exchanges two. */
+typedef struct tagSortItem {
+    char  Name[13];
+    WORD  Date;
+    LONG  Size;
+    short Kind;
+    HICON hIcon;
+    char  Key[28];     /* "!!" + name, or extension + name, or "!" + name */
+} SortItem;
+
+typedef struct tagSortRun {
+    SortItem *Items;
+    WORD      Sort;
+} SortRun;
+
+static void MakeKey(SortItem *lpItem, WORD Sort)
+{
+    const char *Dot = strchr(lpItem->Name, '.');
+    size_t Prefix;
+
+    if (lpItem->Kind == KIND_CONTAINER) {
+        memcpy(lpItem->Key, "!!", Prefix = 2);
+    } else if (Sort == SORT_NAME) {
+        Prefix = 0;
+    } else if (Dot) {
+        Prefix = strlen(Dot);
+        memcpy(lpItem->Key, Dot, Prefix);
+    } else {
+        memcpy(lpItem->Key, "!", Prefix = 1);
+    }
+    memcpy(lpItem->Key + Prefix, lpItem->Name, strlen(lpItem->Name) + 1);
+}
+
+/* Below 0 when a sorts before b: text keys ascending byte by byte, dates (unsigned 16 bits)
+ * and sizes (signed 32 bits) descending. */
+static int CompareItems(const SortItem *a, const SortItem *b, WORD Sort)
+{
+    switch (Sort) {
+    case SORT_DATE:
+        return a->Date > b->Date ? -1 : a->Date < b->Date ? 1 : 0;
+    case SORT_SIZE:
+        return a->Size > b->Size ? -1 : a->Size < b->Size ? 1 : 0;
+    default:
+        return strcmp(a->Key, b->Key) < 0 ? -1 : strcmp(a->Key, b->Key) > 0 ? 1 : 0;
+    }
+}
+
+static int CompareRun(LONG a, LONG b, void *lpContext)
+{
+    SortRun *lpRun = (SortRun *)lpContext;
+    return CompareItems(&lpRun->Items[a], &lpRun->Items[b], lpRun->Sort);
+}
+
+static void TakeItem(SortItem *lpItem, const IconRecord *lpIcon, WORD Sort)
+{
+    memcpy(lpItem->Name, lpIcon->Name, sizeof(lpItem->Name));
+    lpItem->Name[sizeof(lpItem->Name) - 1] = '\0';
+    lpItem->Date = lpIcon->Date;
+    lpItem->Size = lpIcon->Size;
+    lpItem->Kind = lpIcon->Kind;
+    lpItem->hIcon = lpIcon->hIcon;
+    /* Containers go first in the descending orders, and keep these values afterwards. */
+    if (lpItem->Kind == KIND_CONTAINER && Sort == SORT_DATE)
+        lpItem->Date = 32000;
+    if (lpItem->Kind == KIND_CONTAINER && Sort == SORT_SIZE)
+        lpItem->Size = 99999999L;
+    if (Sort == SORT_NAME || Sort == SORT_EXT)
+        MakeKey(lpItem, Sort);
+}
+
+static void PutItem(IconRecord *lpIcon, const SortItem *lpItem)
+{
+    memcpy(lpIcon->Name, lpItem->Name, sizeof(lpIcon->Name));
+    lpIcon->Date = lpItem->Date;
+    lpIcon->Size = lpItem->Size;
+    lpIcon->Kind = lpItem->Kind;
+    lpIcon->hIcon = lpItem->hIcon;
+}
+
+/* The specified procedure itself, record by record; kept for when memory is short. */
+static void ExchangeSort(LPWindowMem lpWin, WORD Sort)
+{
+    HGLOBAL hI, hJ;
+
+    for (hI = lpWin->hFirstIcon; hI;) {
+        LPIconRecord lpI = (LPIconRecord)GlobalLock(hI);
+        HGLOBAL hNext;
+
+        if (!lpI)
+            return;
+        for (hJ = lpI->hNextIcon; hJ;) {
+            LPIconRecord lpJ = (LPIconRecord)GlobalLock(hJ);
+            SortItem a, b;
+
+            if (!lpJ)
+                break;
+            TakeItem(&a, lpI, Sort);
+            TakeItem(&b, lpJ, Sort);
+            PutItem(lpI, &a);
+            PutItem(lpJ, &b);
+            if (CompareItems(&b, &a, Sort) < 0) {
+                PutItem(lpI, &b);
+                PutItem(lpJ, &a);
+            }
+            hNext = lpJ->hNextIcon;
+            GlobalUnlock(hJ);
+            hJ = hNext;
+        }
+        hNext = lpI->hNextIcon;
+        GlobalUnlock(hI);
+        hI = hNext;
+    }
+}
+
+/* SortFiles: puts a window's icons in the order of Sort (0 name, 1 date, 2 size, 3 extension);
+ * any other code leaves them alone. Gives 0. */
+int SortFiles(LPWindowMem lpWin, WORD Sort)
+{
+    SortRun Run;
+    LONG *Order;
+    LONG Count = 0, k;
+    HGLOBAL hIcon;
+
+    SetCursor(LoadCursor(0, IDC_WAIT));
+    for (hIcon = lpWin->hFirstIcon; hIcon && Sort <= SORT_EXT; Count++) {
+        LPIconRecord lpIcon = (LPIconRecord)GlobalLock(hIcon);
+        HGLOBAL hNext;
+
+        if (!lpIcon)
+            break;
+        hNext = lpIcon->hNextIcon;
+        GlobalUnlock(hIcon);
+        hIcon = hNext;
+    }
+    /* A single record is compared with nothing, so even a container keeps its values. */
+    if (Count < 2) {
+        SetCursor(hArrow);
+        return 0;
+    }
+
+    Run.Items = (SortItem *)malloc((size_t)Count * sizeof(SortItem));
+    Run.Sort = Sort;
+    Order = (LONG *)malloc((size_t)Count * sizeof(LONG));
+    if (Run.Items && Order) {
+        hIcon = lpWin->hFirstIcon;
+        for (k = 0; k < Count && hIcon; k++) {
+            LPIconRecord lpIcon = (LPIconRecord)GlobalLock(hIcon);
+            HGLOBAL hNext;
+
+            if (!lpIcon)
+                break;
+            TakeItem(&Run.Items[k], lpIcon, Sort);
+            hNext = lpIcon->hNextIcon;
+            GlobalUnlock(hIcon);
+            hIcon = hNext;
+        }
+        Count = k;
+    }
+    if (Run.Items && Order && ExchangeOrder(Count, CompareRun, &Run, Order) == 0) {
+        hIcon = lpWin->hFirstIcon;
+        for (k = 0; k < Count && hIcon; k++) {
+            LPIconRecord lpIcon = (LPIconRecord)GlobalLock(hIcon);
+            HGLOBAL hNext;
+
+            if (!lpIcon)
+                break;
+            PutItem(lpIcon, &Run.Items[Order[k]]);
+            hNext = lpIcon->hNextIcon;
+            GlobalUnlock(hIcon);
+            hIcon = hNext;
+        }
+    } else {
+        ExchangeSort(lpWin, Sort);
+    }
+    free(Run.Items);
+    free(Order);
+    SetCursor(hArrow);
+    return 0;
+}
