@@ -244,7 +244,7 @@ TEST(CheckedMemoryDeathTest, APointerKeptAcrossAnUnlockIsReported)
     HGLOBAL h = GlobalAlloc(GHND, 64);
     auto* kept = static_cast<volatile char*>(GlobalLock(h));
     GlobalUnlock(h);
-    EXPECT_DEATH(kept[0] = 'x', "AddressSanitizer");
+    EXPECT_DEATH(kept[0] = 'x', "AddressSanitizer: use-after-poison");
     GlobalFree(h);
 }
 #endif
