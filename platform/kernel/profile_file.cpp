@@ -6,7 +6,6 @@
 
 #include <cerrno>
 #include <chrono>
-#include <climits>
 #include <cstdlib>
 
 namespace tolvar::kernel::profile {
@@ -87,10 +86,9 @@ void remember(const std::string& path, file_state state, const struct stat& iden
     files[path] = cached_file{identity, state, std::move(content), fresh_now()};
 }
 
-// Builds a text from the lines of `p`, skipping the removed ones, replacing one line's content
-// and inserting new lines after one line. A line without a line end gets one when more follows.
+// Builds the text of an edited file line by line. A line without a line end (the last of a
+// file) gets one when more follows.
 struct text_builder {
-    const profile_text& p;
     std::string_view line_end;
     std::string out;
 
@@ -221,7 +219,7 @@ std::optional<std::string> with_entry(const profile_text& p, std::string_view se
     section = trimmed(section);
     key = trimmed(key);
     const auto& lines = p.lines();
-    text_builder b{p, line_end_of(p.text()), {}};
+    text_builder b{line_end_of(p.text()), {}};
     b.out.reserve(p.text().size() + section.size() + key.size() + value.size() + 8);
     const profile_text::section_index* s = p.find_section(section);
     if (!s) {
@@ -258,7 +256,7 @@ std::optional<std::string> without_entry(const profile_text& p, std::string_view
     std::string wanted, folded;
     fold_into(trimmed(key), wanted);
     const auto& lines = p.lines();
-    text_builder b{p, line_end_of(p.text()), {}};
+    text_builder b{line_end_of(p.text()), {}};
     for (size_t i = 0; i < lines.size(); ++i) {
         const line& l = lines[i];
         if (i > s->header && i < s->end && l.kind == line_kind::entry) {
@@ -277,7 +275,7 @@ std::optional<std::string> without_section(const profile_text& p, std::string_vi
         return std::nullopt;
     std::string wanted, folded;
     fold_into(trimmed(section), wanted);
-    text_builder b{p, line_end_of(p.text()), {}};
+    text_builder b{line_end_of(p.text()), {}};
     bool skipping = false;
     for (const line& l : p.lines()) {
         if (l.kind == line_kind::section) {
