@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "host/config.h"
 #include "host/process.h"
 #include "shell/command_line.h"
 
@@ -50,8 +51,13 @@ std::optional<host_command> command_from(std::string_view value, bool shows_manu
     return host_command{ program, words, shows_manual };
 }
 
-// FIXME: the host configuration's [programs] section is not read yet.
-std::optional<std::string> configured(std::string_view key) { return std::nullopt; }
+std::optional<std::string> configured(std::string_view key)
+{
+    for (const auto& [name, command] : host::current_config().programs)
+        if (lower_case(name) == key)
+            return command;
+    return std::nullopt;
+}
 
 bool readable_file(const std::filesystem::path& path)
 {

@@ -1,0 +1,383 @@
+#include "shell/launch.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include <windows.h>
+
+#include "host/options.h"
+#include "host/process.h"
+#include "shell/command_line.h"
+#include "shell/dos_paths.h"
+#include "shell/programs.h"
+
+namespace tolvar::shell {
+namespace {
+
+constexpr int query_timeout_ms = 5000;
+
+struct found_file {
+    unsigned error = file_not_found;
+    std::string dos;
+    std::string host;
+};
+
+enum class file_kind { directory, special, dos_program, host_program, unrunnable, document };
+
+std::string windows_directory()
+{
+    char buffer[256] = "";
+    GetWindowsDirectory(buffer, sizeof buffer);
+    return buffer;
+}
+
+std::string system_directory()
+{
+    char buffer[256] = "";
+    GetSystemDirectory(buffer, sizeof buffer);
+    return buffer;
+}
+
+std::string join_dos(std::string_view directory, std::string_view name)
+{
+    std::string path(directory);
+    if (!path.empty() && path.back() != '\\' && path.back() != '/' && path.back() != ':')
+        path += '\\';
+    path += name;
+    return path;
+}
+
+bool exists(const std::string& host)
+{
+    struct stat info;
+    return stat(host.c_str(), &info) == 0;
+}
+
+// A file named with a drive or a directory is looked up where it says; a bare name in the
+// working directory, the current directory, the Windows directory and the system directory,
+// in that order, as Windows looks for programs.
+found_file find_file(std::string_view name, std::string_view directory)
+{
+    found_file found;
+    if (name.empty())
+        return found;
+    if (!is_bare_name(name)) {
+        host_location place = host_path_of(name);
+        if (place.error != 0) {
+            found.error = place.error == path_not_found ? path_not_found : file_not_found;
+            return found;
+        }
+        if (!exists(place.host))
+            return found;
+        found = { 0, std::string(name), place.host };
+        return found;
+    }
+    std::vector<std::string> places;
+    if (!directory.empty())
+        places.emplace_back(directory);
+    places.push_back(current_dos_directory());
+    places.push_back(windows_directory());
+    places.push_back(system_directory());
+    for (const std::string& place : places) {
+        if (place.empty())
+            continue;
+        std::string dos = join_dos(place, name);
+        host_location location = host_path_of(dos);
+        if (location.error == 0 && exists(location.host))
+            return { 0, dos, location.host };
+    }
+    return found;
+}
+
+file_kind classify(const found_file& file)
+{
+    struct stat info;
+    if (stat(file.host.c_str(), &info) != 0)
+        return file_kind::special;
+    if (S_ISDIR(info.st_mode))
+        return file_kind::directory;
+    if (!S_ISREG(info.st_mode))
+        return file_kind::special;   // never opened: a FIFO or a device could block or react
+    std::string extension = dos_extension(file.dos);
+    if (extension == ".exe" || extension == ".com" || extension == ".bat" || extension == ".pif")
+        return file_kind::dos_program;
+
+    char head[4] = {};
+    int descriptor = open(file.host.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    ssize_t got = descriptor >= 0 ? read(descriptor, head, sizeof head) : -1;
+    if (descriptor >= 0)
+        close(descriptor);
+    bool executable = access(file.host.c_str(), X_OK) == 0;
+    if (got == 4 && std::memcmp(head, "\x7f" "ELF", 4) == 0)
+        return executable ? file_kind::host_program : file_kind::unrunnable;
+    // A script runs only when it says so and may be run; on file systems where every file
+    // carries the execute bit, the "#!" still tells a script from a document.
+    if (got >= 2 && head[0] == '#' && head[1] == '!' && executable)
+        return file_kind::host_program;
+    return file_kind::document;
+}
+
+// Parameters reach host programs as host paths: a word that begins with a drive letter and a
+// colon names a file on that drive. Words the drives cannot resolve go as they are.
+std::vector<std::string> translate_parameters(std::string_view parameters)
+{
+    std::vector<std::string> words = split_words(parameters);
+    for (std::string& word : words) {
+        bool drive = word.size() >= 2 && word[1] == ':' &&
+                     ((word[0] >= 'a' && word[0] <= 'z') || (word[0] >= 'A' && word[0] <= 'Z'));
+        if (!drive)
+            continue;
+        host_location place = host_path_of(word);
+        if (place.error == 0)
+            word = place.host;
+    }
+    return words;
+}
+
+void append(std::vector<std::string>& argv, std::vector<std::string> more)
+{
+    argv.insert(argv.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
+}
+
+start_plan failed(unsigned error)
+{
+    start_plan plan;
+    plan.result = error;
+    return plan;
+}
+
+start_plan run_command(const host_command& command, std::vector<std::string> arguments)
+{
+    start_plan plan;
+    plan.result = started_program;
+    plan.program = command.program;
+    plan.argv = command.argv;
+    append(plan.argv, std::move(arguments));
+    return plan;
+}
+
+// Our help viewer shows the manual for tolvar.hlp (or for no help file at all); it knows no
+// other help file.
+start_plan show_manual(const host_command& command, std::string_view parameters)
+{
+    std::vector<std::string> words = split_words(parameters);
+    if (words.size() > 1)
+        return failed(file_not_found);
+    if (words.size() == 1) {
+        std::string_view word = words.front();
+        size_t name = word.find_last_of("\\/:");
+        if (lower_case(name == std::string_view::npos ? word : word.substr(name + 1)) != "tolvar.hlp")
+            return failed(file_not_found);
+    }
+    std::string manual = manual_path();
+    if (manual.empty())
+        return failed(file_not_found);
+    return run_command(command, { manual });
+}
+
+// A DOS program name that names no file: the host command behind it.
+start_plan start_by_name(std::string_view name, std::string_view parameters)
+{
+    std::optional<host_command> command = program_for(name);
+    if (!command)
+        return failed(file_not_found);
+    if (command->shows_manual)
+        return show_manual(*command, parameters);
+    return run_command(*command, translate_parameters(parameters));
+}
+
+// A Windows or DOS program file: the host command for its kind, given the file and the
+// parameters.
+start_plan start_dos_program(const found_file& file, std::string_view parameters)
+{
+    std::optional<host_command> command = program_for(dos_extension(file.dos));
+    if (!command)
+        return failed(file_not_found);
+    std::vector<std::string> arguments = { file.host };
+    append(arguments, translate_parameters(parameters));
+    return run_command(*command, std::move(arguments));
+}
+
+start_plan start_host_program(const found_file& file, std::string_view parameters)
+{
+    start_plan plan;
+    plan.result = started_program;
+    plan.program = file.host;
+    plan.argv = { file.host };
+    append(plan.argv, translate_parameters(parameters));
+    return plan;
+}
+
+std::string first_line(const std::string& text)
+{
+    size_t end = text.find_first_of("\r\n");
+    std::string line = text.substr(0, end);
+    while (!line.empty() && (line.back() == ' ' || line.back() == '\t'))
+        line.pop_back();
+    return line;
+}
+
+// A document without an [extensions] entry goes to the host's opener, but only when the host
+// knows a program for its type: otherwise the opener would fail after we reported success.
+start_plan open_on_host(const found_file& file)
+{
+    std::string opener = host::find_program("xdg-open");
+    std::string query = host::find_program("xdg-mime");
+    if (opener.empty() || query.empty())
+        return failed(no_association);
+    std::string output;
+    if (!host::run_for_output(query, { "xdg-mime", "query", "filetype", file.host }, output,
+                              query_timeout_ms))
+        return failed(no_association);
+    std::string type = first_line(output);
+    if (type.empty() ||
+        !host::run_for_output(query, { "xdg-mime", "query", "default", type }, output,
+                              query_timeout_ms) ||
+        first_line(output).empty())
+        return failed(no_association);
+    start_plan plan;
+    plan.result = started_program;
+    plan.program = opener;
+    plan.argv = { "xdg-open", file.host };
+    return plan;
+}
+
+start_plan plan_program(std::string_view program, std::string_view parameters, bool documents);
+
+start_plan open_document(const found_file& file)
+{
+    std::string extension = dos_extension(file.dos);
+    if (extension.size() > 1) {
+        char value[256] = "";
+        GetProfileString("extensions", extension.c_str() + 1, "", value, sizeof value);
+        if (!split_words(value).empty()) {
+            command_line command = split_command_line(extension_command(value, file.dos));
+            return plan_program(command.program, command.parameters, false);
+        }
+    }
+    return open_on_host(file);
+}
+
+// The start of a program named by a DOS path or a DOS program name; `documents`: whether a
+// document is opened (ShellExecute) or refused as not a program (WinExec).
+start_plan plan_program(std::string_view program, std::string_view parameters, bool documents,
+                        std::string_view directory)
+{
+    // WinExec's rule: a program named without an extension is a .exe. Host programs have no
+    // extension, so the name as given comes next.
+    std::vector<std::string> names;
+    if (!documents && dos_extension(program).empty())
+        names.push_back(std::string(program) + ".exe");
+    names.emplace_back(program);
+
+    found_file file;
+    for (const std::string& name : names) {
+        file = find_file(name, directory);
+        if (file.error == 0)
+            break;
+    }
+    if (file.error != 0) {
+        if (!is_bare_name(program))
+            return failed(file.error);
+        for (const std::string& name : names) {
+            start_plan plan = start_by_name(name, parameters);
+            if (plan.result == started_program || name == names.back())
+                return plan;
+        }
+    }
+    switch (classify(file)) {
+    case file_kind::dos_program:
+        return start_dos_program(file, parameters);
+    case file_kind::host_program:
+        return start_host_program(file, parameters);
+    case file_kind::unrunnable:
+        return failed(access_denied);
+    case file_kind::document:
+        return documents ? open_document(file) : failed(not_a_program);
+    case file_kind::directory:
+    case file_kind::special:
+        break;
+    }
+    return failed(documents ? no_association : not_a_program);
+}
+
+start_plan plan_program(std::string_view program, std::string_view parameters, bool documents)
+{
+    return plan_program(program, parameters, documents, {});
+}
+
+// The working directory: the one given, which must exist, or the current one.
+bool working_directory(std::string_view directory, std::string& host)
+{
+    std::string dos = directory.empty() ? current_dos_directory() : std::string(directory);
+    // "c:\windows\" names the same directory as "c:\windows"; "c:\" stays the root.
+    if (dos.size() > 3 && (dos.back() == '\\' || dos.back() == '/'))
+        dos.pop_back();
+    host_location place = host_path_of(dos);
+    struct stat info;
+    if (place.error != 0 || stat(place.host.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
+        return directory.empty();   // a current directory that went away: start in ours
+    host = place.host;
+    return true;
+}
+
+unsigned start_error_for(int error)
+{
+    switch (error) {
+    case ENOENT: return file_not_found;
+    case ENOTDIR:
+    case ELOOP:
+    case ENAMETOOLONG: return path_not_found;
+    case EACCES:
+    case EPERM: return access_denied;
+    case ENOEXEC: return not_a_program;
+    case ENOMEM:
+    case EAGAIN: return insufficient_memory;
+    default: return file_not_found;
+    }
+}
+
+} // namespace
+
+start_plan plan_shell_execute(std::string_view operation, std::string_view file,
+                              std::string_view parameters, std::string_view directory)
+{
+    if (!operation.empty() && lower_case(operation) != "open")
+        return failed(no_association);
+    if (file.empty())
+        return failed(file_not_found);
+    std::string host_directory;
+    if (!working_directory(directory, host_directory))
+        return failed(path_not_found);
+    start_plan plan = plan_program(file, parameters, true, directory);
+    plan.directory = host_directory;
+    return plan;
+}
+
+start_plan plan_win_exec(std::string_view line)
+{
+    command_line command = split_command_line(line);
+    if (command.program.empty())
+        return failed(file_not_found);
+    std::string host_directory;
+    working_directory({}, host_directory);
+    start_plan plan = plan_program(command.program, command.parameters, false);
+    plan.directory = host_directory;
+    return plan;
+}
+
+unsigned carry_out(const start_plan& plan)
+{
+    if (plan.result != started_program)
+        return plan.result;
+    if (host::current_options().no_exec)
+        return started_program;
+    host::start_result started = host::start_process(plan.program, plan.argv, plan.directory);
+    return started.error == 0 ? started_program : start_error_for(started.error);
+}
+
+} // namespace tolvar::shell

@@ -1,0 +1,46 @@
+#include "shell/session.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+
+#include "host/instance_lock.h"
+#include "host/trace.h"
+
+namespace tolvar::shell {
+
+std::vector<std::string> own_arguments()
+{
+    std::ifstream in("/proc/self/cmdline", std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<std::string> arguments;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\0', start);
+        if (end == std::string::npos)
+            end = text.size();
+        arguments.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return arguments;
+}
+
+void restart_self()
+{
+    std::vector<std::string> arguments = own_arguments();
+    if (arguments.empty())
+        arguments.push_back("tolvar");
+    std::vector<char*> argv;
+    for (std::string& argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    // The new start must find the Windows directory free, and the trace complete.
+    host::close_trace();
+    host::release_instance_lock();
+    std::fflush(nullptr);
+    execv("/proc/self/exe", argv.data());
+}
+
+} // namespace tolvar::shell
