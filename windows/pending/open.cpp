@@ -1,0 +1,427 @@
+/* Opening the windows that show icons: the drive window, folder windows and the drop window;
+ * making their records (InitWindow) with the saved place, sort order and minimised state, and
+ * saving them. */
+#include <ctype.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include <dos.h>
+
+#include "looks/looks.h"
+#include "startup/startup.h"
+#include "windows/folders.h"
+
+ATOM DiskWin;
+ATOM DirWin;
+ATOM DropWin;
+HWND hDropWnd;
+
+/* The longest folder path: its items' full paths (path, "\", a name of 12) name profile
+ * sections of at most 127 characters. */
+#define MAX_FOLDER_PATH 114
+
+#define FOLDER_STYLE (WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX \
+                      | WS_MAXIMIZEBOX | WS_VSCROLL)
+
+static ATOM RegisterIconClass(LPCSTR lpName, HICON hIcon, HBRUSH hBackground, UINT Style)
+{
+    WNDCLASS Class;
+
+    memset(&Class, 0, sizeof(Class));
+    Class.style = Style;
+    Class.lpfnWndProc = WNDPROC;
+    Class.cbClsExtra = 0;
+    Class.cbWndExtra = 8;
+    Class.hInstance = hInst;
+    Class.hIcon = hIcon;
+    Class.hCursor = 0;
+    Class.hbrBackground = hBackground;
+    Class.lpszMenuName = NULL;
+    Class.lpszClassName = lpName;
+    return RegisterClass(&Class);
+}
+
+/* Takes a record that could not be completed out of the list again and frees it. */
+static void DropRecord(HWND hWnd, HGLOBAL hWinMem, HGLOBAL hPrevWin)
+{
+    hLastWin = hPrevWin;
+    if (hPrevWin) {
+        LPWindowMem lpPrev = (LPWindowMem)GlobalLock(hPrevWin);
+        if (lpPrev) {
+            lpPrev->hNextWin = 0;
+            GlobalUnlock(hPrevWin);
+        }
+    } else {
+        hFirstWin = 0;
+    }
+    GlobalUnlock(hWinMem);
+    GlobalFree(hWinMem);
+    SetWindowLong(hWnd, 0, 0);
+}
+
+/* Moves a window to its saved place and size, sort order and minimised state. */
+static void RestorePlace(HWND hWnd, LPWindowMem lpWin)
+{
+    char Minimized[10];
+    short X, Y, Width, Height;
+    RECT Desktop;
+
+    X = ReadNumber(lpWin->Path, "X", "-9", 10);
+    Y = ReadNumber(lpWin->Path, "Y", "-9", 10);
+    Width = ReadNumber(lpWin->Path, "Width", "375", 10);
+    Height = ReadNumber(lpWin->Path, "Height", "310", 10);
+    GetPrivateProfileString(lpWin->Path, "Minimized", "NO", Minimized, sizeof(Minimized), PROFILE);
+    if (lpWin->Type == WIN_TRASH)
+        Width = Height = 40;
+
+    GetWindowRect(GetDesktopWindow(), &Desktop);
+    if (X != -9 && Y != -9) {
+        /* Pulled back inside on the right and at the bottom, by the size it has now. */
+        if (X + lpWin->Width > Desktop.right)
+            X = (short)(Desktop.right - lpWin->Width);
+        if (Y + lpWin->Height > Desktop.bottom)
+            Y = (short)(Desktop.bottom - lpWin->Height);
+        MoveWindow(hWnd, X, Y, Width, Height, FALSE);
+    } else if (lpWin->Type == WIN_TRASH) {
+        MoveWindow(hWnd, Desktop.right - 40, Desktop.bottom - 40, 40, 40, FALSE);
+    }
+
+    strupr(Minimized);
+    SendMessage(hWnd, WM_SYSCOMMAND, strcmp(Minimized, "YES") == 0 ? SC_MINIMIZE : SC_RESTORE, 0);
+}
+
+/* InitWindow: makes the record of a new window of the given type, appends it to the window
+ * list, and for folder windows, the drive window and the trash window restores what the
+ * window's profile section saved (a folder window also reads its directory). Gives the
+ * record's handle, or 0 on failure. */
+HGLOBAL InitWindow(HWND hWnd, WORD Type)
+{
+    HGLOBAL hWinMem, hPrevWin;
+    LPWindowMem lpWin;
+    RECT Place;
+
+    if (GetWindowLong(hWnd, 0)) {
+        ShowMessage("Window already exists!", "Error", MB_OK | MB_ICONEXCLAMATION);
+        return 0;
+    }
+    hWinMem = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(WindowMem));
+    if (!hWinMem) {
+        ShowMessage("Not enough memory to open window!", "Error", MB_OK | MB_ICONEXCLAMATION);
+        return 0;
+    }
+    lpWin = (LPWindowMem)GlobalLock(hWinMem);
+    if (!lpWin) {
+        GlobalFree(hWinMem);
+        ShowMessage("Error locking window memory!", "Error", MB_OK | MB_ICONEXCLAMATION);
+        return 0;
+    }
+
+    if (!hFirstWin)
+        hFirstWin = hWinMem;
+    SetWindowLong(hWnd, 0, (LPARAM)hWinMem);
+    if (hLastWin) {
+        LPWindowMem lpLast = (LPWindowMem)GlobalLock(hLastWin);
+        if (!lpLast) {
+            ShowMessage("Error locking window memory!", "Error", MB_OK | MB_ICONEXCLAMATION);
+            if (hFirstWin == hWinMem)
+                hFirstWin = 0;
+            GlobalUnlock(hWinMem);
+            GlobalFree(hWinMem);
+            SetWindowLong(hWnd, 0, 0);
+            return 0;
+        }
+        lpLast->hNextWin = hWinMem;
+        GlobalUnlock(hLastWin);
+    }
+
+    GetWindowText(hWnd, lpWin->Path, 128);
+    lpWin->hWnd = hWnd;
+    GetWindowRect(hWnd, &Place);
+    lpWin->X = (short)Place.left;
+    lpWin->Y = (short)Place.top;
+    lpWin->Width = (short)(Place.right - Place.left);
+    lpWin->Height = (short)(Place.bottom - Place.top);
+    lpWin->Type = Type;
+    lpWin->ScrollPos = 1;
+    hPrevWin = hLastWin;
+    lpWin->hPrevWin = hPrevWin;
+    hLastWin = hWinMem;
+
+    if (Type == WIN_FOLDER || Type == WIN_DISK) {
+        /* FIXME: "Go to DOS", "Restart Windows" and "Exit Windows" join the system menu, after
+         * separators, once menus exist. */
+    }
+
+    if (Type == WIN_FOLDER || Type == WIN_DISK || Type == WIN_TRASH) {
+        char Sort[15];
+
+        GetPrivateProfileString(lpWin->Path, "Sort", "Name", Sort, sizeof(Sort), PROFILE);
+        switch (Sort[0]) {
+        case 'D': case 'd': lpWin->Sort = SORT_DATE; break;
+        case 'S': case 's': lpWin->Sort = SORT_SIZE; break;
+        case 'E': case 'e': lpWin->Sort = SORT_EXT; break;
+        default:            lpWin->Sort = SORT_NAME; break;
+        }
+        if (Type == WIN_FOLDER && GetDirList(lpWin) == -1) {
+            DropRecord(hWnd, hWinMem, hPrevWin);
+            return 0;
+        }
+        RestorePlace(hWnd, lpWin);
+    }
+
+    GlobalUnlock(hWinMem);
+    return hWinMem;
+}
+
+/* Appends an icon record to the end of a window's list. */
+static void AppendIcon(LPWindowMem lpWin, HGLOBAL hIcon, HGLOBAL *lphLast)
+{
+    LPIconRecord lpIcon;
+
+    if (*lphLast && (lpIcon = (LPIconRecord)GlobalLock(*lphLast)) != NULL) {
+        lpIcon->hNextIcon = hIcon;
+        GlobalUnlock(*lphLast);
+    }
+    if ((lpIcon = (LPIconRecord)GlobalLock(hIcon)) != NULL) {
+        lpIcon->hPrevIcon = *lphLast;
+        GlobalUnlock(hIcon);
+    }
+    if (!lpWin->hFirstIcon)
+        lpWin->hFirstIcon = hIcon;
+    *lphLast = hIcon;
+    IconListChanged();
+}
+
+/* The image of a drive by its kind. */
+static HICON DriveImage(int Drive, UINT Kind)
+{
+    char Name[3], Remote[128];
+    UINT Length = sizeof(Remote);
+
+    switch (Kind) {
+    case DRIVE_REMOVABLE:
+        return Floppy_Img;
+    case DRIVE_FIXED:
+        return HD_Img;
+    case DRIVE_REMOTE:
+        Name[0] = (char)('a' + Drive);
+        Name[1] = ':';
+        Name[2] = '\0';
+        switch (WNetGetConnection(Name, Remote, &Length)) {
+        case WN_SUCCESS:
+        case WN_MORE_DATA:
+            return Network_Img;
+        default:
+            return CD_Img;
+        }
+    case DRIVE_CDROM:
+        return CD_Img;
+    default:
+        return DSK_Img;
+    }
+}
+
+/* CreateDiskWindow: makes the drive window with one icon per drive and starts its one-second
+ * update timer. Gives the window, or -1. */
+HWND CreateDiskWindow(HINSTANCE hInstance)
+{
+    HGLOBAL hWinMem, hLast = 0;
+    LPWindowMem lpWin;
+    HWND hWnd;
+    LONG Count = 0;
+    int Drive;
+
+    hInst = hInstance;
+    if (!DiskWin)
+        DiskWin = RegisterIconClass("Tolvar", APP_Img, 0, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW);
+    hWnd = CreateWindow("Tolvar", "Tolvar", FOLDER_STYLE, 75, 75, 375, 300, 0, 0, hInstance, NULL);
+    if (!hWnd)
+        return (HWND)-1;
+    SetWindowPattern(PATTERN_INSTALL, hWnd, DefPatternNum);
+
+    hWinMem = InitWindow(hWnd, WIN_DISK);
+    if (!hWinMem) {
+        ShowMessage("Error initializing window!", "Error", MB_OK | MB_ICONEXCLAMATION);
+        DestroyWindow(hWnd);
+        return (HWND)-1;
+    }
+    lpWin = (LPWindowMem)GlobalLock(hWinMem);
+    if (!lpWin) {
+        ShowMessage("Error locking window memory!", "Error", MB_OK | MB_ICONEXCLAMATION);
+        FreeWindowMem(hWinMem);
+        DestroyWindow(hWnd);
+        return (HWND)-1;
+    }
+
+    for (Drive = 0; Drive < 26; Drive++) {
+        UINT Kind = GetDriveType(Drive);
+        HGLOBAL hIcon;
+        LPIconRecord lpIcon;
+
+        if (Kind == DRIVE_UNKNOWN || Kind == DRIVE_NO_ROOT_DIR)
+            continue;
+        hIcon = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(IconRecord));
+        lpIcon = hIcon ? (LPIconRecord)GlobalLock(hIcon) : NULL;
+        if (!lpIcon) {
+            if (hIcon)
+                GlobalFree(hIcon);
+            ShowMessage("Error allocating memory!", "Error", MB_OK | MB_ICONEXCLAMATION);
+            lpWin->IconCount = Count;
+            GlobalUnlock(hWinMem);
+            FreeWindowMem(hWinMem);
+            DestroyWindow(hWnd);
+            return (HWND)-1;
+        }
+        lpIcon->Name[0] = lpIcon->Path[0] = (char)('a' + Drive);
+        lpIcon->Name[1] = lpIcon->Path[1] = ':';
+        lpIcon->Kind = KIND_CONTAINER;
+        lpIcon->hIcon = DriveImage(Drive, Kind);
+        GlobalUnlock(hIcon);
+        AppendIcon(lpWin, hIcon, &hLast);
+        Count++;
+    }
+    lpWin->IconCount = Count;
+    GlobalUnlock(hWinMem);
+
+    ShowWindow(hWnd, SW_SHOW);
+    UpdateWindow(hWnd);
+    if (!SetTimer(hWnd, UPDATE_TIMER, 1000, NULL))
+        ShowMessage("Update timer could not be installed!", "Timer", MB_OK);
+    return hWnd;
+}
+
+/* Builds the folder path of icon n: a drive stays as it is ("c:"), the parent entry climbs one
+ * level, anything else is appended to its directory; no trailing backslash, lower case. Gives
+ * FALSE when the path would be too long for a folder window. */
+static BOOL IconFolderPath(LPWindowMem lpWin, LONG IconNum, LPSTR lpPath)
+{
+    HGLOBAL hIcon = GetIconHandle(lpWin, IconNum);
+    LPIconRecord lpIcon = hIcon ? (LPIconRecord)GlobalLock(hIcon) : NULL;
+    char Path[160];
+    size_t Length;
+
+    if (!lpIcon)
+        return FALSE;
+    strncpy(Path, lpIcon->Path, sizeof(Path) - 1);
+    Path[sizeof(Path) - 1] = '\0';
+    if (strcmp(lpIcon->Path, lpIcon->Name) != 0) {
+        if (lpIcon->Name[0] == '.') {
+            char *Last;
+            Length = strlen(Path);
+            if (Length > 0)
+                Path[Length - 1] = '\0';
+            Last = strrchr(Path, '\\');
+            if (Last)
+                *Last = '\0';
+        } else {
+            strncat(Path, lpIcon->Name, sizeof(Path) - 1 - strlen(Path));
+        }
+    }
+    GlobalUnlock(hIcon);
+    Length = strlen(Path);
+    if (Length > 0 && Path[Length - 1] == '\\')
+        Path[--Length] = '\0';
+    if (Length > MAX_FOLDER_PATH)
+        return FALSE;
+    strlwr(Path);
+    strcpy(lpPath, Path);
+    return TRUE;
+}
+
+/* OpenDirWindow: opens the folder window of icon n of a window (a drive, a directory or the
+ * parent entry), or brings it forward when it is open. Gives the window, -1 when the window
+ * has no icons, 0 when none could be made. */
+HWND OpenDirWindow(LPWindowMem lpWin, LONG IconNum)
+{
+    char Path[MAX_FOLDER_PATH + 1];
+    HWND hWnd;
+    RECT Desktop;
+    int x = 132, y = 100;
+
+    if (!lpWin->hFirstIcon || lpWin->IconCount == 0) {
+        ShowMessage("No Icons for this window!", "Error", MB_OK | MB_ICONEXCLAMATION);
+        return (HWND)-1;
+    }
+    if (!IconFolderPath(lpWin, IconNum, Path)) {
+        ShowMessage("Path too long!", "Error", MB_OK | MB_ICONEXCLAMATION);
+        return 0;
+    }
+    if (!DirWin)
+        DirWin = RegisterIconClass("Directory", DIR_Img, 0, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW);
+
+    hWnd = FindTLWindow(Path);
+    if (hWnd) {
+        BringWindowToTop(hWnd);
+        return hWnd;
+    }
+
+    /* Cascaded from a folder window when it fits; with CloseParent the caller is about to
+     * close, so the new window takes the fixed place. */
+    GetClientRect(GetDesktopWindow(), &Desktop);
+    if (lpWin->Type == WIN_FOLDER && !CloseParent && lpWin->X + 25 + 375 <= Desktop.right
+        && lpWin->Y + 25 + 310 <= Desktop.bottom) {
+        x = lpWin->X + 25;
+        y = lpWin->Y + 25;
+    }
+
+    hWnd = CreateWindow("Directory", Path, FOLDER_STYLE | WS_CLIPCHILDREN, x, y, 375, 310, 0, 0,
+                        hInst, NULL);
+    if (!hWnd)
+        return 0;
+    SetWindowPattern(PATTERN_INSTALL, hWnd, DefPatternNum);
+    if (!InitWindow(hWnd, WIN_FOLDER)) {
+        DestroyWindow(hWnd);
+        return 0;
+    }
+    ShowWindow(hWnd, SW_SHOW);
+    UpdateWindow(hWnd);
+    return hWnd;
+}
+
+/* OpenDropWindow: makes the window that lies under every other one while icons are dragged, so
+ * that it receives the mouse over the bare desktop. Gives it, or 0. */
+HWND OpenDropWindow(HINSTANCE hInstance)
+{
+    RECT Desktop;
+
+    if (!DropWin)
+        DropWin = RegisterIconClass("Drop Window", 0, (HBRUSH)GetStockObject(HOLLOW_BRUSH), 0);
+    GetWindowRect(GetDesktopWindow(), &Desktop);
+    hDropWnd = CreateWindow("Drop Window", "", WS_POPUP | WS_VISIBLE | WS_MAXIMIZE, 0, 0,
+                            Desktop.right - Desktop.left, Desktop.bottom - Desktop.top, 0, 0,
+                            hInstance, NULL);
+    if (!hDropWnd)
+        return 0;
+    if (!InitWindow(hDropWnd, WIN_DROP)) {
+        DestroyWindow(hDropWnd);
+        hDropWnd = 0;
+        return 0;
+    }
+    SetWindowPos(hDropWnd, HWND_BOTTOM, 0, 0, Desktop.right - Desktop.left,
+                 Desktop.bottom - Desktop.top, SWP_NOACTIVATE | SWP_NOREDRAW);
+    return hDropWnd;
+}
+
+/* SaveWindow: writes the sort order and, unless the window is minimised, its place and outer
+ * size to the window's section; a minimised window is saved as such and keeps its old place.
+ * Gives 0. */
+int SaveWindow(LPWindowMem lpWin)
+{
+    static const char *SortNames[] = { "Name", "Date", "Size", "Extension" };
+    char Number[12];
+    RECT Place;
+
+    WritePrivateProfileString(lpWin->Path, "Sort", SortNames[lpWin->Sort <= SORT_EXT ? lpWin->Sort : 0],
+                              PROFILE);
+    if (IsIconic(lpWin->hWnd)) {
+        WritePrivateProfileString(lpWin->Path, "Minimized", "YES", PROFILE);
+        return 0;
+    }
+    GetWindowRect(lpWin->hWnd, &Place);
+    WritePrivateProfileString(lpWin->Path, "X", itoa(Place.left, Number, 10), PROFILE);
+    WritePrivateProfileString(lpWin->Path, "Y", itoa(Place.top, Number, 10), PROFILE);
+    WritePrivateProfileString(lpWin->Path, "Width", itoa(Place.right - Place.left, Number, 10), PROFILE);
+    WritePrivateProfileString(lpWin->Path, "Height", itoa(Place.bottom - Place.top, Number, 10), PROFILE);
+    WritePrivateProfileString(lpWin->Path, "Minimized", "NO", PROFILE);
+    return 0;
+}

@@ -1,0 +1,467 @@
+/* WNDPROC, the window procedure of folder windows, the drive window and the drop window:
+ * clicks and the selection, double clicks, the drag with its cursors and the drop window, the
+ * pop-up menus and their commands, keys, moves and sizes, activation, painting, scrolling, the
+ * update timer, closing and destroying.
+ *
+ * Every message locks the window's record first and unlocks it once on the way out. Whatever
+ * may free the record of the window being served (closing, destroying, the drop window ending
+ * under the mouse) gives the lock back first, so the record is never freed while still locked
+ * by this procedure. */
+#include <ctype.h>
+#include <string.h>
+
+#include <dos.h>
+#include <dir.h>
+
+#include "deskfiles/deskfiles.h"
+#include "looks/looks.h"
+#include "resources/ids.h"
+#include "startup/startup.h"
+#include "windows/folders.h"
+
+/* The drag, shared with the DeskFile and trash window procedures. */
+WORD DragMouse;
+WORD MoveIcon;
+WORD CopyFile;
+
+static LONG      ClickedIcon = -1;   /* the icon under the last left press or release */
+static LONG      DragSelCount;       /* selected icons at the last left press */
+static LONG      DragMoveCount;      /* qualifying moves since the press */
+static WindowMem DragSource;         /* the window of the last left press */
+static WORD      DeselectPending;    /* a Ctrl+click on a selected icon deselects at the release */
+static WORD      CloseByOpen;        /* a window closes because something was opened from it */
+
+#define MOUSE_KEYS (MK_LBUTTON | MK_RBUTTON | MK_SHIFT | MK_CONTROL | MK_MBUTTON)
+
+/* The lock of the message being served, given back early where the record may be freed. */
+typedef struct tagServing {
+    HWND hWnd;
+    BOOL Released;
+} Serving;
+
+static void Release(Serving *lpServing)
+{
+    if (!lpServing->Released) {
+        UnlockWindow(lpServing->hWnd);
+        lpServing->Released = TRUE;
+    }
+}
+
+static HCURSOR DragCursor(void)
+{
+    if (CopyFile)
+        return DragSelCount > 1 ? hCopyM : hCopy;
+    return DragSelCount > 1 ? hMoveM : hMove;
+}
+
+/* Ends the drop window, if there is one: its record is freed, then it is destroyed. */
+static void CloseDropWindow(Serving *lpServing)
+{
+    HWND hDrop = hDropWnd;
+    HGLOBAL hDropMem;
+
+    if (!hDrop)
+        return;
+    hDropWnd = 0;
+    if (hDrop == lpServing->hWnd)
+        Release(lpServing);
+    hDropMem = (HGLOBAL)GetWindowLong(hDrop, 0);
+    if (hDropMem)
+        FreeWindowMem(hDropMem);
+    DestroyWindow(hDrop);
+}
+
+static void CopyRecord(LPWindowMem lpCopy, HWND hWnd, LPWindowMem lpWin)
+{
+    *lpCopy = *lpWin;
+    lpCopy->hWnd = hWnd;
+}
+
+static LRESULT LeftPress(HWND hWnd, LPWindowMem lpWin, WPARAM Keys, LPARAM Point)
+{
+    WORD Pending = 0;
+
+    ClickedIcon = GetSelectedIcon(lpWin, Point);
+    Keys &= MOUSE_KEYS;
+    if (Keys == (MK_LBUTTON | MK_SHIFT)) {
+        /* Extends from the oldest selected icon; the old selection stays. */
+        if (lpWin->Type == WIN_FOLDER && lpWin->hFirstSel && ClickedIcon != -1) {
+            LONG Oldest = LastSelIcon(lpWin);
+            if (ClickedIcon < Oldest)
+                AddSelRange(lpWin, ClickedIcon, Oldest - 1);
+            else
+                AddSelRange(lpWin, Oldest + 1, ClickedIcon);
+        }
+    } else if (Keys == (MK_LBUTTON | MK_CONTROL)) {
+        if (lpWin->Type == WIN_FOLDER) {
+            if (ClickedIcon != -1 && IconSelected(lpWin, ClickedIcon))
+                Pending = 1;
+            else
+                SelectIcon(lpWin, ClickedIcon, SEL_ADD);
+        }
+    } else if (ClickedIcon == -1) {
+        RemAllSelIcons(lpWin);
+    } else {
+        SelectIcon(lpWin, ClickedIcon, SEL_ONLY);
+    }
+    DeselectPending = Pending;
+    ShowStatusBar(hWnd, 1);
+
+    CopyRecord(&DragSource, hWnd, lpWin);
+    CopyRecord(&CurrentWindow, hWnd, lpWin);
+    DragSelCount = SelIconCount(lpWin);
+    DragMouse = 1;
+    return 0;
+}
+
+static LRESULT DoubleClick(HWND hWnd, LPWindowMem lpWin, WPARAM Keys)
+{
+    int Kind = GetIconType(lpWin, ClickedIcon);
+
+    if (Kind != -1) {
+        BOOL CtrlOnly = (Keys & MOUSE_KEYS) == (MK_LBUTTON | MK_CONTROL);
+        BOOL Close = CloseParent ? !CtrlOnly : CtrlOnly;
+
+        if (Kind == KIND_CONTAINER)
+            OpenDirWindow(lpWin, ClickedIcon);
+        else
+            RunProgram(lpWin, ClickedIcon);
+        if (Close && lpWin->Type != WIN_DISK) {
+            CloseByOpen = 1;
+            PostMessage(hWnd, WM_CLOSE, 0, 0);
+        }
+    }
+    DragMouse = 0;
+    MoveIcon = 0;
+    return 0;
+}
+
+/* A mouse move: the second qualifying move after a left press starts the drag. */
+static LRESULT MouseMove(HWND hWnd, LPWindowMem lpWin, WPARAM Keys, LPARAM Point,
+                         Serving *lpServing)
+{
+    Keys &= MOUSE_KEYS;
+    if (DragMouse == 1 && DragSelCount != 0
+        && (Keys == MK_LBUTTON || Keys == (MK_LBUTTON | MK_SHIFT)
+            || Keys == (MK_LBUTTON | MK_CONTROL) || Keys == (MK_LBUTTON | MK_SHIFT | MK_CONTROL)
+            || Keys == MK_RBUTTON)) {
+        int y = (short)HIWORD(Point);
+
+        if (++DragMoveCount < 2)
+            return 0;
+        SetCursor(DragCursor());
+        if (GetTopWindow(0) != hWnd && hWnd != hDropWnd)
+            BringWindowToTop(hWnd);
+        if (Keys & MK_SHIFT) {
+            POINT Cursor;
+            GetCursorPos(&Cursor);
+            if (y < 6) {
+                Scroll(lpWin, SB_LINEUP, 0);
+                SetCursorPos(Cursor.x, Cursor.y + 2);
+            } else if (y > lpWin->Height - SBMargin - 11) {
+                Scroll(lpWin, SB_LINEDOWN, 0);
+                SetCursorPos(Cursor.x, Cursor.y - 2);
+            }
+        }
+        if (!hDropWnd)
+            OpenDropWindow(hInst);
+        MoveIcon = 1;
+        return 0;
+    }
+    MoveIcon = 0;
+    DragMouse = 0;
+    DragMoveCount = 0;
+    SetCursor(hArrow);
+    CloseDropWindow(lpServing);
+    return 0;
+}
+
+/* The release of the left button: the drop. */
+static LRESULT LeftRelease(HWND hWnd, LPWindowMem lpWin, LPARAM Point, BOOL Client,
+                           Serving *lpServing)
+{
+    DragMoveCount = 0;
+    SetCursor(hArrow);
+    if (hDropWnd) {
+        if (hWnd == hDropWnd) {
+            /* FIXME: released over the bare desktop, the dragged icons become DeskFiles
+             * (AddDesktopFile with DragSource) once DeskFiles can be added. */
+            CloseDropWindow(lpServing);
+            DragMouse = 0;
+            return 0;
+        }
+        CloseDropWindow(lpServing);
+    }
+    if (Client) {
+        ClickedIcon = GetSelectedIcon(lpWin, Point);
+        if (DeselectPending == 1) {
+            DeselectIcon(lpWin, ClickedIcon);
+            ShowStatusBar(hWnd, 1);
+        }
+    }
+    if (DragSource.hWnd == hWnd)
+        CopyRecord(&DragSource, hWnd, lpWin);
+    if (DragMouse == 1 && MoveIcon == 1 && DragSource.Type != WIN_DISK) {
+        /* FIXME: the drop goes to MoveFile (DragSource, this window's record, the release point,
+         * mode 2 with CopyFile, else 1), followed by a timer message to TLWnd, once copying
+         * and moving exist. */
+    }
+    DragMouse = 0;
+    MoveIcon = 0;
+    DragMoveCount = 0;
+    return 0;
+}
+
+static LRESULT Command(HWND hWnd, LPWindowMem lpWin, WORD Id)
+{
+    char WindowsDir[144];
+
+    GetWindowsDirectory(WindowsDir, sizeof(WindowsDir));
+    switch (Id) {
+    case CMD_SORTNAME:
+    case CMD_SORTDATE:
+    case CMD_SORTSIZE:
+    case CMD_SORTEXT:
+        lpWin->Sort = Id;
+        SortFiles(lpWin, lpWin->Sort);
+        if (AutoSave)
+            SaveWindow(lpWin);
+        InvalidateRect(hWnd, NULL, TRUE);
+        break;
+    case CMD_UPDATE:
+        RemAllSelIcons(lpWin);
+        FreeIconMem(lpWin);
+        GetDirList(lpWin);
+        InvalidateRect(hWnd, NULL, TRUE);
+        ShowStatusBar(hWnd, 1);
+        break;
+    case CMD_SAVEWINDOW:
+        SaveWindow(lpWin);
+        break;
+    case CMD_UNSAVEWIN:
+        UnsaveWindow(lpWin->Path);
+        break;
+    default:
+        /* FIXME: Copy, Move, Delete, Rename, Attributes, Create Directory, Add to Desktop,
+         * Change Icon, Preferences, Help, About and the launcher keys (5 to 12, 19, 21, 24, 27,
+         * 101 to 106) are carried out once their dialogs and operations exist. */
+        break;
+    }
+    return 0;
+}
+
+/* The title of a folder window of a given client width: the whole path, or drive, "\...\" and
+ * the last component when the path is longer than (width - 75) / 12 characters. */
+static void SetFolderTitle(HWND hWnd, LPWindowMem lpWin, int Width, BOOL Minimised)
+{
+    char Title[160];
+    int Fits = (Width - 75) / 12;
+
+    if (!Minimised && lpWin->Type != WIN_DISK && Fits >= 0 && (int)strlen(lpWin->Path) > Fits) {
+        const char *Last = strrchr(lpWin->Path, '\\');
+        Title[0] = lpWin->Path[0];
+        Title[1] = lpWin->Path[0] ? lpWin->Path[1] : '\0';
+        Title[2] = '\0';
+        strcat(Title, "\\...\\");
+        strncat(Title, Last ? Last + 1 : lpWin->Path + strlen(Title),
+                sizeof(Title) - 1 - strlen(Title));
+    } else {
+        strcpy(Title, lpWin->Path);
+    }
+    SetWindowText(hWnd, Title);
+}
+
+static void KeepPlace(HWND hWnd, LPWindowMem lpWin, int ClientWidth, int ClientHeight)
+{
+    RECT Place;
+
+    GetWindowRect(hWnd, &Place);
+    lpWin->X = (short)Place.left;
+    lpWin->Y = (short)Place.top;
+    lpWin->Width = (short)ClientWidth;
+    lpWin->Height = (short)ClientHeight;
+    if (AutoSave)
+        SaveWindow(lpWin);
+}
+
+static void Activate(LPWindowMem lpWin, HWND hWnd)
+{
+    char Directory[132];
+    size_t Length;
+
+    if (lpWin->Type != WIN_FOLDER)
+        return;
+    ShowStatusBar(hWnd, 1);
+    if (isalpha((unsigned char)lpWin->Path[0]))
+        setdisk(tolower((unsigned char)lpWin->Path[0]) - 'a');
+    strncpy(Directory, lpWin->Path, sizeof(Directory) - 2);
+    Directory[sizeof(Directory) - 2] = '\0';
+    Length = strlen(Directory);
+    if (Length > 0 && Directory[Length - 1] == ':')
+        strcat(Directory, "\\");
+    chdir(Directory);
+}
+
+static LRESULT Close(HWND hWnd, LPWindowMem lpWin, Serving *lpServing)
+{
+    if (lpWin->Type == WIN_DISK) {
+        /* FIXME: in shell mode the question "Are you sure you want to exit Windows?" comes
+         * first; after Cleanup the file-change hook is given back and the trash recycled. */
+        KillTimer(TLWnd, UPDATE_TIMER);
+        Release(lpServing);
+        Cleanup();
+        PostQuitMessage(0);
+        return 0;
+    }
+    if (CloseByOpen != 1)
+        ShowStatusBar(hWnd, 0);
+    CloseByOpen = 0;
+    Release(lpServing);
+    return DefWindowProc(hWnd, WM_CLOSE, 0, 0);
+}
+
+static LRESULT Destroy(HWND hWnd, LPWindowMem lpWin, Serving *lpServing)
+{
+    HGLOBAL hWinMem;
+
+    if (lpWin->Type != WIN_FOLDER)
+        return DefWindowProc(hWnd, WM_DESTROY, 0, 0);
+    hWinMem = (HGLOBAL)GetWindowLong(hWnd, 0);
+    Release(lpServing);
+    if (FreeWindowMem(hWinMem) == -1)
+        ShowMessage("Error freeing window memory!", "Error", MB_OK);
+    return 0;
+}
+
+/* WNDPROC: gives 0 for every message handled completely, else the default processing's
+ * result. */
+LRESULT CALLBACK WNDPROC(HWND hWnd, UINT Message, WPARAM wParam, LPARAM lParam)
+{
+    LPWindowMem lpWin = LockWindow(hWnd);
+    Serving Serve;
+    LRESULT Result = 0;
+
+    if (!lpWin)
+        return DefWindowProc(hWnd, Message, wParam, lParam);
+    Serve.hWnd = hWnd;
+    Serve.Released = FALSE;
+
+    switch (Message) {
+    case WM_LBUTTONDOWN:
+        Result = LeftPress(hWnd, lpWin, wParam, lParam);
+        break;
+    case WM_LBUTTONDBLCLK:
+        Result = DoubleClick(hWnd, lpWin, wParam);
+        break;
+    case WM_MOUSEMOVE:
+        Result = MouseMove(hWnd, lpWin, wParam, lParam, &Serve);
+        break;
+    case WM_NCMOUSEMOVE:
+        /* Over a caption the drag goes on, as with the button down. */
+        if (wParam == HTCAPTION)
+            Result = MouseMove(hWnd, lpWin, MK_RBUTTON, lParam, &Serve);
+        break;
+    case WM_LBUTTONUP:
+        Result = LeftRelease(hWnd, lpWin, lParam, TRUE, &Serve);
+        break;
+    case WM_NCLBUTTONUP:
+        Result = LeftRelease(hWnd, lpWin, lParam, FALSE, &Serve);
+        break;
+    case WM_RBUTTONDOWN:
+        if (lpWin->Type == WIN_FOLDER || lpWin->Type == WIN_DISK)
+            TrackIconMenu(hWnd, lpWin, FALSE);
+        break;
+    case WM_NCRBUTTONDOWN:
+        if ((lpWin->Type == WIN_FOLDER || lpWin->Type == WIN_DISK)
+            && (wParam == HTCAPTION || (wParam >= HTLEFT && wParam <= HTBORDER)))
+            TrackIconMenu(hWnd, lpWin, TRUE);
+        else
+            Result = DefWindowProc(hWnd, Message, wParam, lParam);
+        break;
+    case WM_KEYDOWN:
+        if (wParam == VK_CONTROL) {
+            CopyFile = 1;
+            if (DragMouse == 1 && MoveIcon == 1)
+                SetCursor(DragCursor());
+        } else if (wParam == VK_DELETE) {
+            if (lpWin->Type == WIN_FOLDER && lpWin->hFirstSel)
+                PostMessage(hWnd, WM_COMMAND, CMD_DELETE, 0);
+        } else {
+            Result = DefWindowProc(hWnd, Message, wParam, lParam);
+        }
+        break;
+    case WM_KEYUP:
+        if (wParam == VK_CONTROL) {
+            CopyFile = 0;
+            if (DragMouse == 1 && MoveIcon == 1)
+                SetCursor(DragCursor());
+        } else {
+            Result = DefWindowProc(hWnd, Message, wParam, lParam);
+        }
+        break;
+    case WM_COMMAND:
+        Result = Command(hWnd, lpWin, GET_WM_COMMAND_ID(wParam, lParam));
+        break;
+    case WM_MOVE: {
+        RECT Client;
+        GetClientRect(hWnd, &Client);
+        KeepPlace(hWnd, lpWin, Client.right - Client.left, Client.bottom - Client.top);
+        Result = DefWindowProc(hWnd, Message, wParam, lParam);
+        break;
+    }
+    case WM_SIZE:
+        KeepPlace(hWnd, lpWin, LOWORD(lParam), HIWORD(lParam));
+        SetFolderTitle(hWnd, lpWin, LOWORD(lParam), wParam == SIZE_MINIMIZED);
+        if (wParam == SIZE_RESTORED || wParam == SIZE_MAXIMIZED) {
+            lpWin->ScrollPos = 1;
+            ShowStatusBar(hWnd, 1);
+            UpdateScrollBar(lpWin);
+        } else if (wParam == SIZE_MINIMIZED) {
+            ShowStatusBar(hWnd, 0);
+        }
+        Result = DefWindowProc(hWnd, Message, wParam, lParam);
+        break;
+    case WM_ACTIVATE:
+        if (GET_WM_ACTIVATE_STATE(wParam, lParam) != WA_INACTIVE)
+            Activate(lpWin, hWnd);
+        Result = DefWindowProc(hWnd, Message, wParam, lParam);
+        break;
+    case WM_PAINT:
+        if (IsIconic(hWnd) || lpWin->Type == WIN_DROP) {
+            Result = DefWindowProc(hWnd, Message, wParam, lParam);
+            break;
+        }
+        UpdateScrollBar(lpWin);
+        PlaceIcons(lpWin);
+        ShowIcons(lpWin);
+        SelectIcon(lpWin, 0, SEL_REDRAW);
+        break;
+    case WM_ERASEBKGND:
+        PostMessage(hWnd, WM_PAINT, 0, 0);
+        Result = DefWindowProc(hWnd, Message, wParam, lParam);
+        break;
+    case WM_VSCROLL:
+        Scroll(lpWin, GET_WM_VSCROLL_CODE(wParam, lParam), GET_WM_VSCROLL_POS(wParam, lParam));
+        break;
+    case WM_TIMER:
+        /* FIXME: the refresh after file changes (the change count against the count of the
+         * previous tick) runs here once the file-change hook exists. */
+        Result = DefWindowProc(hWnd, Message, wParam, lParam);
+        break;
+    case WM_CLOSE:
+        Result = Close(hWnd, lpWin, &Serve);
+        break;
+    case WM_DESTROY:
+        Result = Destroy(hWnd, lpWin, &Serve);
+        break;
+    default:
+        /* FIXME: the system-menu commands "Restart Windows", "Exit Windows" and "Go to DOS"
+         * (1 to 3) are answered here once the shell commands exist. */
+        Result = DefWindowProc(hWnd, Message, wParam, lParam);
+        break;
+    }
+
+    if (!Serve.Released)
+        UnlockWindow(hWnd);
+    return Result;
+}
