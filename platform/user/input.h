@@ -1,0 +1,30 @@
+// The input path: every mouse and keyboard event, from a backend, a script or a test, enters
+// here and becomes messages when the queue gives it out, as on Windows 3.1 (the window under
+// the pointer is found then, double clicks are recognised then, the key state changes then).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <windows.h>
+
+namespace tolvar::user {
+
+enum class mouse_button { left, right, middle };
+
+void inject_mouse_move(int x, int y);
+void inject_button(mouse_button button, bool down, int x, int y);
+void inject_key(UINT vkey, bool down);
+void inject_char(unsigned char ch);   // a character no key gives (WM_CHAR to the focus)
+bool input_pending();
+POINT pointer_position();             // where the pointer is now, desktop pixels
+
+// Files dropped from another program at a screen point: the window under the point that
+// accepts files (WS_EX_ACCEPTFILES, itself or an ancestor) gets them through the drop
+// handler. Gives false when no window takes them.
+using drop_handler = void (*)(HWND target, POINT screen, const std::vector<std::string>& host_paths);
+void set_drop_handler(drop_handler handler);
+bool deliver_drop(POINT screen, const std::vector<std::string>& host_paths);
+HWND drop_target_at(POINT screen);
+
+} // namespace tolvar::user

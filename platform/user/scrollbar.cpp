@@ -1,0 +1,294 @@
+// Window scroll bars (WS_VSCROLL, WS_HSCROLL): their ranges and positions, their look
+// (arrows, trough and thumb), and the tracking loop that turns presses into WM_VSCROLL and
+// WM_HSCROLL with every code, the thumb track included. A bar whose range is empty
+// disappears, and the client area grows (WM_SIZE follows).
+#include "gdi/dc.h"
+#include "user/event_loop.h"
+#include "user/wm.h"
+
+namespace tolvar::user {
+
+bool take_raw_mouse(POINT& pos, UINT& message, UINT& mk);
+
+namespace {
+
+struct bar_geometry {
+    RECT bar{};        // screen coordinates, outline included
+    bool vertical = true;
+    int arrow = 0;     // length of each arrow box
+    int track_start = 0, track_end = 0;   // between the arrows, along the bar
+    int thumb_start = 0, thumb_len = 0;   // 0 length: no thumb
+};
+
+scroll_bar& info(window* w, int bar) { return bar == SB_HORZ ? w->hscroll : w->vscroll; }
+DWORD style_bit(int bar) { return bar == SB_HORZ ? WS_HSCROLL : WS_VSCROLL; }
+
+bar_geometry geometry(window* w, int bar)
+{
+    bar_geometry g;
+    g.vertical = bar != SB_HORZ;
+    g.bar = g.vertical ? vscroll_rect(w) : hscroll_rect(w);
+    if (rect_empty(g.bar))
+        return g;
+    int start = g.vertical ? g.bar.top : g.bar.left;
+    int end = g.vertical ? g.bar.bottom : g.bar.right;
+    int thickness = g.vertical ? g.bar.right - g.bar.left : g.bar.bottom - g.bar.top;
+    g.arrow = std::min(thickness, (end - start) / 2);
+    g.track_start = start + g.arrow;
+    g.track_end = end - g.arrow;
+    const scroll_bar& s = info(w, bar);
+    int track = g.track_end - g.track_start;
+    int thumb = thickness;
+    if (s.max > s.min && track > thumb) {
+        g.thumb_len = thumb;
+        long span = static_cast<long>(s.max) - s.min;
+        g.thumb_start = g.track_start + static_cast<int>((static_cast<long>(s.pos) - s.min) * (track - thumb) / span);
+    }
+    return g;
+}
+
+void fill(HDC dc, const RECT& r, int colour)
+{
+    if (!rect_empty(r))
+        FillRect(dc, &r, sys_color_brush(colour));
+}
+
+void raised(HDC dc, const RECT& r)
+{
+    fill(dc, r, COLOR_BTNFACE);
+    fill(dc, RECT{r.left, r.top, r.right - 1, r.top + 1}, COLOR_BTNHIGHLIGHT);
+    fill(dc, RECT{r.left, r.top, r.left + 1, r.bottom - 1}, COLOR_BTNHIGHLIGHT);
+    fill(dc, RECT{r.left, r.bottom - 1, r.right, r.bottom}, COLOR_BTNSHADOW);
+    fill(dc, RECT{r.right - 1, r.top, r.right, r.bottom}, COLOR_BTNSHADOW);
+}
+
+// An arrow of four rows pointing along `dir` (0 up, 1 down, 2 left, 3 right), centred in r.
+void arrow(HDC dc, const RECT& r, int dir)
+{
+    int cx = (r.left + r.right) / 2 - 1, cy = (r.top + r.bottom) / 2 - 1;
+    for (int i = 0; i < 4; ++i) {
+        int half = (dir == 0 || dir == 2) ? i : 3 - i;
+        if (dir < 2)
+            fill(dc, RECT{cx - half, cy - 2 + i, cx + half + 1, cy - 1 + i}, COLOR_BTNTEXT);
+        else
+            fill(dc, RECT{cx - 2 + i, cy - half, cx - 1 + i, cy + half + 1}, COLOR_BTNTEXT);
+    }
+}
+
+void paint_bar(window* w, HDC dc, int bar)
+{
+    bar_geometry g = geometry(w, bar);
+    if (rect_empty(g.bar))
+        return;
+    RECT b = offset_rect(g.bar, -w->rect.left, -w->rect.top);
+    int ox = w->rect.left, oy = w->rect.top;
+    auto along = [&](int from, int to) {
+        return g.vertical ? RECT{b.left, from - oy, b.right, to - oy} : RECT{from - ox, b.top, to - ox, b.bottom};
+    };
+    fill(dc, b, COLOR_WINDOWFRAME);
+    auto inset = [&](RECT r) {
+        if (g.vertical) { r.left += 1; r.right -= 1; } else { r.top += 1; r.bottom -= 1; }
+        return r;
+    };
+    int start = g.vertical ? g.bar.top : g.bar.left;
+    int end = g.vertical ? g.bar.bottom : g.bar.right;
+    RECT first = inset(along(start + 1, start + g.arrow - 1));
+    RECT last = inset(along(end - g.arrow + 1, end - 1));
+    raised(dc, first);
+    raised(dc, last);
+    arrow(dc, first, g.vertical ? 0 : 2);
+    arrow(dc, last, g.vertical ? 1 : 3);
+    RECT trough = inset(along(g.track_start, g.track_end));
+    fill(dc, trough, COLOR_SCROLLBAR);
+    if (g.thumb_len) {
+        RECT thumb = inset(along(g.thumb_start, g.thumb_start + g.thumb_len));
+        fill(dc, thumb, COLOR_WINDOWFRAME);
+        RECT face = g.vertical ? RECT{thumb.left, thumb.top + 1, thumb.right, thumb.bottom - 1}
+                               : RECT{thumb.left + 1, thumb.top, thumb.right - 1, thumb.bottom};
+        raised(dc, face);
+    }
+}
+
+void redraw_bars(window* w)
+{
+    if (!is_visible(w) || (w->style & WS_MINIMIZE))
+        return;
+    gdi::region clip = visible_region(w, false, (w->style & WS_CLIPCHILDREN) != 0);
+    clip.subtract(w->client);
+    if (clip.empty())
+        return;
+    HDC dc = GetWindowDC(w->handle);
+    if (!dc)
+        return;
+    gdi::set_dc_clip(dc, clip);
+    paint_scroll_bars(w, dc);
+    ReleaseDC(w->handle, dc);
+}
+
+void show_bar(window* w, int bar, bool show)
+{
+    DWORD bit = style_bit(bar);
+    bool shown = (w->style & bit) != 0;
+    if (shown == show)
+        return;
+    if (show)
+        w->style |= bit;
+    else
+        w->style &= ~bit;
+    set_window_pos(w, 0, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+}
+
+void notify(window* w, int bar, int code, int pos)
+{
+    UINT msg = bar == SB_HORZ ? WM_HSCROLL : WM_VSCROLL;
+    send(w->handle, msg, MAKELONG(code, pos), 0);
+}
+
+} // namespace
+
+void paint_scroll_bars(window* w, HDC window_dc)
+{
+    paint_bar(w, window_dc, SB_VERT);
+    paint_bar(w, window_dc, SB_HORZ);
+    if ((w->style & WS_VSCROLL) && (w->style & WS_HSCROLL)) {
+        RECT box{w->client.right, w->client.bottom, w->client.right + GetSystemMetrics(SM_CXVSCROLL) - 1,
+                 w->client.bottom + GetSystemMetrics(SM_CYHSCROLL) - 1};
+        fill(window_dc, offset_rect(box, -w->rect.left, -w->rect.top), COLOR_BTNFACE);
+    }
+}
+
+void track_scroll_bar(window* w, int bar, POINT start)
+{
+    HWND h = w->handle;
+    bar_geometry g = geometry(w, bar);
+    if (rect_empty(g.bar))
+        return;
+    auto coord = [&](POINT p) { return g.vertical ? p.y : p.x; };
+    int at = coord(start);
+    scroll_bar& s = info(w, bar);
+    int code;
+    int grab = 0;
+    if (at < g.track_start)
+        code = SB_LINEUP;
+    else if (at >= g.track_end)
+        code = SB_LINEDOWN;
+    else if (g.thumb_len && at >= g.thumb_start && at < g.thumb_start + g.thumb_len)
+        code = SB_THUMBTRACK, grab = at - g.thumb_start;
+    else
+        code = at < g.thumb_start ? SB_PAGEUP : SB_PAGEDOWN;
+    if (code != SB_THUMBTRACK)
+        notify(w, bar, code, 0);
+
+    int track_pos = s.pos;
+    // FIXME: a held arrow or page area does not repeat.
+    for (;;) {
+        if (!(w = find(h)))
+            return;
+        POINT p;
+        UINT message = 0, mk = 0;
+        if (!take_raw_mouse(p, message, mk)) {
+            if (!async_button_down(VK_LBUTTON))
+                break;
+            wait_for_events();
+            continue;
+        }
+        if (message == WM_LBUTTONUP)
+            break;
+        if (message != WM_MOUSEMOVE || code != SB_THUMBTRACK)
+            continue;
+        g = geometry(w, bar);
+        scroll_bar& cur = info(w, bar);
+        int room = (g.track_end - g.track_start) - g.thumb_len;
+        if (room <= 0)
+            continue;
+        int offset = coord(p) - grab - g.track_start;
+        offset = std::max(0, std::min(room, offset));
+        int pos = cur.min + static_cast<int>(static_cast<long>(offset) * (cur.max - cur.min) / room);
+        if (pos != track_pos) {
+            track_pos = pos;
+            notify(w, bar, SB_THUMBTRACK, pos);
+        }
+    }
+    if (!(w = find(h)))
+        return;
+    if (code == SB_THUMBTRACK)
+        notify(w, bar, SB_THUMBPOSITION, track_pos);
+    if ((w = find(h)))
+        notify(w, bar, SB_ENDSCROLL, 0);
+}
+
+} // namespace tolvar::user
+
+using namespace tolvar::user;
+
+/* SetScrollPos: moves a window scroll bar's thumb (kept within the range) and gives the
+ * old position; fRedraw draws the bar at once. */
+int WINAPI SetScrollPos(HWND hwnd, int fnBar, int nPos, BOOL fRedraw)
+{
+    window* w = find(hwnd);
+    if (!w || (fnBar != SB_VERT && fnBar != SB_HORZ))
+        return 0;
+    scroll_bar& s = info(w, fnBar);
+    int old = s.pos;
+    s.pos = std::max(s.min, std::min(s.max, nPos));
+    if (fRedraw && s.pos != old)
+        redraw_bars(w);
+    return old;
+}
+
+/* GetScrollPos: the thumb's position. */
+int WINAPI GetScrollPos(HWND hwnd, int fnBar)
+{
+    window* w = find(hwnd);
+    if (!w || (fnBar != SB_VERT && fnBar != SB_HORZ))
+        return 0;
+    return info(w, fnBar).pos;
+}
+
+/* SetScrollRange: sets a window scroll bar's range; the position is kept within it. An
+ * empty range (minimum equal to maximum) hides the bar, any other shows it; either change
+ * resizes the client area (WM_SIZE). */
+void WINAPI SetScrollRange(HWND hwnd, int fnBar, int nMin, int nMax, BOOL fRedraw)
+{
+    window* w = find(hwnd);
+    if (!w)
+        return;
+    if (fnBar == SB_BOTH) {
+        SetScrollRange(hwnd, SB_VERT, nMin, nMax, fRedraw);
+        SetScrollRange(hwnd, SB_HORZ, nMin, nMax, fRedraw);
+        return;
+    }
+    if (fnBar != SB_VERT && fnBar != SB_HORZ)
+        return;
+    scroll_bar& s = info(w, fnBar);
+    s.min = nMin;
+    s.max = std::max(nMin, nMax);
+    s.pos = std::max(s.min, std::min(s.max, s.pos));
+    show_bar(w, fnBar, s.max != s.min);
+    if ((w = find(hwnd)) && fRedraw)
+        redraw_bars(w);
+}
+
+/* GetScrollRange: the range of a window scroll bar. */
+void WINAPI GetScrollRange(HWND hwnd, int fnBar, LPINT lpnMinPos, LPINT lpnMaxPos)
+{
+    window* w = find(hwnd);
+    scroll_bar none{0, 0, 0};
+    const scroll_bar& s = (w && (fnBar == SB_VERT || fnBar == SB_HORZ)) ? info(w, fnBar) : none;
+    if (lpnMinPos)
+        *lpnMinPos = s.min;
+    if (lpnMaxPos)
+        *lpnMaxPos = s.max;
+}
+
+/* ShowScrollBar: shows or hides a window scroll bar (SB_BOTH: both). */
+void WINAPI ShowScrollBar(HWND hwnd, int fnBar, BOOL fShow)
+{
+    window* w = find(hwnd);
+    if (!w)
+        return;
+    if (fnBar == SB_BOTH || fnBar == SB_VERT)
+        show_bar(w, SB_VERT, fShow != 0);
+    if ((w = find(hwnd)) && (fnBar == SB_BOTH || fnBar == SB_HORZ))
+        show_bar(w, SB_HORZ, fShow != 0);
+}

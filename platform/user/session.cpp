@@ -1,0 +1,71 @@
+#include "user/session.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "host/trace.h"
+#include "user/wm.h"
+
+namespace tolvar::user {
+
+namespace {
+
+session_end_fn on_end;
+
+void default_end(unsigned)
+{
+    host::close_trace();
+    std::fflush(nullptr);
+    std::exit(0);
+}
+
+} // namespace
+
+void start_desktop(int width, int height)
+{
+    if (desktop_exists() && framebuffer().width == width && framebuffer().height == height) {
+        stop_desktop();
+        create_desktop(width, height);
+        return;
+    }
+    if (desktop_exists())
+        stop_desktop();
+    create_desktop(width, height);
+}
+
+void stop_desktop()
+{
+    reset_windows();
+    reset_focus();
+    reset_timers();
+    reset_input();
+    reset_queue();
+    reset_classes();
+}
+
+bool end_session(unsigned code)
+{
+    std::vector<HWND> tops = top_level_windows();
+    for (HWND h : tops)
+        if (find(h) && !SendMessage(h, WM_QUERYENDSESSION, 0, 0))
+            return false;
+    for (HWND h : tops)
+        if (find(h))
+            SendMessage(h, WM_ENDSESSION, TRUE, 0);
+    host::trace("exit", {std::to_string(code)});
+    if (on_end)
+        on_end(code);
+    else
+        default_end(code);
+    return true;
+}
+
+session_end_fn set_session_end_handler(session_end_fn handler)
+{
+    session_end_fn old = std::move(on_end);
+    on_end = std::move(handler);
+    return old;
+}
+
+} // namespace tolvar::user
