@@ -140,7 +140,9 @@ std::string message_name(UINT msg)
         if (n.value == msg)
             return n.name;
     char text[32];
-    if (msg >= WM_USER)
+    if (msg == WM_USER)
+        return "WM_USER";
+    if (msg > WM_USER)
         std::snprintf(text, sizeof text, "WM_USER+%u", msg - WM_USER);
     else
         std::snprintf(text, sizeof text, "0x%04X", msg);

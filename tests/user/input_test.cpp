@@ -1,0 +1,405 @@
+// Conformance: mouse and keyboard messages, double clicks, capture, activation by click,
+// timers, scroll bars and the move loop.
+#include <gtest/gtest.h>
+
+#include "kernel/failure_injection.h"
+#include "kernel/program_time.h"
+#include "message_log.h"
+#include "testing/desktop.h"
+#include "user/input.h"
+
+using namespace user_tests;
+using tolvar::testing::test_desktop;
+using tolvar::user::mouse_button;
+
+namespace {
+
+class Input : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        register_logged_classes();
+        log.clear();
+        log.hook = nullptr;
+    }
+    void TearDown() override { log.hook = nullptr; }
+
+    HWND window_at(int x, int y, const char* cls = logged_class, DWORD style = WS_OVERLAPPEDWINDOW | WS_VISIBLE)
+    {
+        HWND w = CreateWindow(cls, "W", style, x, y, 200, 150, 0, 0, 1, nullptr);
+        desktop.pump();
+        log.clear();
+        return w;
+    }
+    POINT client_origin(HWND w)
+    {
+        POINT p{0, 0};
+        ClientToScreen(w, &p);
+        return p;
+    }
+
+    test_desktop desktop;
+};
+
+TEST_F(Input, ClientMouseMessagesCarryKeyStateAndClientPoint)
+{
+    HWND w = window_at(100, 100);
+    POINT o = client_origin(w);
+    desktop.key_down(VK_CONTROL);
+    desktop.click(o.x + 10, o.y + 20);
+    desktop.key_up(VK_CONTROL);
+    ASSERT_TRUE(desktop.pump());
+    const logged* down = log.last(WM_LBUTTONDOWN, w);
+    const logged* up = log.last(WM_LBUTTONUP, w);
+    ASSERT_TRUE(down && up);
+    EXPECT_EQ(down->wParam, static_cast<WPARAM>(MK_LBUTTON | MK_CONTROL));
+    EXPECT_EQ(up->wParam, static_cast<WPARAM>(MK_CONTROL));
+    EXPECT_EQ(LOWORD(down->lParam), 10);
+    EXPECT_EQ(HIWORD(down->lParam), 20);
+}
+
+TEST_F(Input, NonClientMessagesCarryHitCodeAndScreenPoint)
+{
+    HWND w = window_at(100, 100);
+    RECT r;
+    GetWindowRect(w, &r);
+    struct row { int x, y; int hit; } rows[] = {
+        {r.left + 100, r.top + 10, HTCAPTION},    // 0
+        {r.left + 10, r.top + 10, HTSYSMENU},     // 1
+        {r.right - 10, r.top + 10, HTMAXBUTTON},
+        {r.right - 28, r.top + 10, HTMINBUTTON},
+        {r.left + 1, r.top + 80, HTLEFT},
+        {r.right - 1, r.bottom - 1, HTBOTTOMRIGHT},
+        {r.left + 100, r.bottom - 2, HTBOTTOM},
+    };
+    for (size_t i = 0; i < std::size(rows); ++i) {
+        log.clear();
+        desktop.move(rows[i].x, rows[i].y);
+        ASSERT_TRUE(desktop.pump());
+        const logged* m = log.last(WM_NCMOUSEMOVE, w);
+        ASSERT_TRUE(m) << "row " << i;
+        EXPECT_EQ(static_cast<int>(m->wParam), rows[i].hit) << "row " << i;
+        EXPECT_EQ(LOWORD(m->lParam), rows[i].x) << "row " << i;
+    }
+}
+
+TEST_F(Input, DoubleClicksNeedTheClassStyleTimeAndPlace)
+{
+    HWND dbl = window_at(0, 0);
+    HWND plain = window_at(300, 0, plain_class);
+    POINT d = client_origin(dbl), p = client_origin(plain);
+    struct row { HWND w; POINT at; int second_dx; uint32_t wait_ms; int dblclks; } rows[] = {
+        {dbl, d, 0, 0, 1},       // 0: quick, same place
+        {dbl, d, 2, 0, 1},       // 1: within the 4-pixel square
+        {dbl, d, 3, 0, 0},       // 2: too far
+        {dbl, d, 0, 600, 0},     // 3: too late
+        {plain, p, 0, 0, 0},     // 4: the class has no CS_DBLCLKS
+    };
+    for (size_t i = 0; i < std::size(rows); ++i) {
+        const row& r = rows[i];
+        desktop.advance(1000);
+        log.clear();
+        desktop.click(r.at.x + 20, r.at.y + 20);
+        ASSERT_TRUE(desktop.pump());
+        if (r.wait_ms)
+            desktop.advance(r.wait_ms);
+        desktop.click(r.at.x + 20 + r.second_dx, r.at.y + 20);
+        ASSERT_TRUE(desktop.pump());
+        EXPECT_EQ(log.count(WM_LBUTTONDBLCLK, r.w), r.dblclks) << "row " << i;
+        EXPECT_EQ(log.count(WM_LBUTTONDOWN, r.w), 2 - r.dblclks) << "row " << i;
+    }
+    // A third quick click is a press again.
+    desktop.advance(1000);
+    log.clear();
+    desktop.click(d.x + 5, d.y + 5);
+    desktop.click(d.x + 5, d.y + 5);
+    desktop.click(d.x + 5, d.y + 5);
+    ASSERT_TRUE(desktop.pump());
+    std::vector<std::string> buttons;
+    for (const logged& e : log.entries)
+        if (e.hwnd == dbl && e.msg >= WM_LBUTTONDOWN && e.msg <= WM_LBUTTONDBLCLK)
+            buttons.push_back(tolvar::user::message_name(e.msg));
+    EXPECT_EQ(join(buttons),
+              "WM_LBUTTONDOWN WM_LBUTTONUP WM_LBUTTONDBLCLK WM_LBUTTONUP WM_LBUTTONDOWN WM_LBUTTONUP");
+}
+
+TEST_F(Input, ReleaseGoesToTheWindowUnderThePointerUnlessCaptured)
+{
+    HWND a = window_at(0, 0);
+    HWND b = window_at(300, 0);
+    POINT pa = client_origin(a), pb = client_origin(b);
+    desktop.drag(pa.x + 10, pa.y + 10, pb.x + 10, pb.y + 10);
+    ASSERT_TRUE(desktop.pump());
+    EXPECT_EQ(log.count(WM_LBUTTONDOWN, a), 1);
+    EXPECT_EQ(log.count(WM_LBUTTONUP, b), 1);
+    EXPECT_EQ(GetCapture(), 0u);
+
+    desktop.advance(1000);   // else the next press would be a double click
+    log.clear();
+    log.hook = [&](HWND h, UINT msg, WPARAM, LPARAM, LRESULT&) {
+        if (msg == WM_LBUTTONDOWN && h == a)
+            SetCapture(a);
+        return false;
+    };
+    desktop.drag(pa.x + 10, pa.y + 10, pb.x + 10, pb.y + 10);
+    ASSERT_TRUE(desktop.pump());
+    ASSERT_TRUE(log.last(WM_LBUTTONUP, a));
+    EXPECT_EQ(log.count(WM_LBUTTONUP, b), 0);
+    // Captured messages come in the capturing window's client coordinates, outside it too.
+    EXPECT_EQ(static_cast<int16_t>(LOWORD(log.last(WM_LBUTTONUP, a)->lParam)), pb.x + 10 - pa.x);
+    EXPECT_EQ(GetCapture(), a);
+    ReleaseCapture();
+    EXPECT_EQ(GetCapture(), 0u);
+}
+
+TEST_F(Input, ClickActivatesThroughMouseActivate)
+{
+    HWND a = window_at(0, 0);
+    HWND b = window_at(300, 0);
+    ASSERT_EQ(GetActiveWindow(), b);
+    POINT pa = client_origin(a);
+    desktop.click(pa.x + 5, pa.y + 5);
+    ASSERT_TRUE(desktop.pump());
+    EXPECT_EQ(GetActiveWindow(), a);
+    EXPECT_EQ(GetTopWindow(0), a);
+    EXPECT_EQ(join(log.names(a, {WM_NCHITTEST, WM_NCPAINT, WM_ERASEBKGND, WM_PAINT, WM_GETTEXT, WM_MOUSEMOVE,
+                                 WM_WINDOWPOSCHANGING, WM_WINDOWPOSCHANGED, WM_LBUTTONUP})),
+              "WM_SETCURSOR WM_MOUSEACTIVATE WM_NCACTIVATE WM_ACTIVATE WM_SETFOCUS WM_SETCURSOR WM_LBUTTONDOWN "
+              "WM_SETCURSOR");
+    EXPECT_EQ(LOWORD(log.last(WM_ACTIVATE, a)->wParam), WA_CLICKACTIVE);
+
+    // MA_NOACTIVATE keeps the active window; MA_ACTIVATEANDEAT drops the click.
+    struct row { LRESULT answer; bool activates; int downs; } rows[] = {
+        {MA_NOACTIVATE, false, 1}, {MA_ACTIVATEANDEAT, true, 0}};
+    for (size_t i = 0; i < std::size(rows); ++i) {
+        SetActiveWindow(a);
+        log.clear();
+        log.hook = [&](HWND, UINT msg, WPARAM, LPARAM, LRESULT& r) {
+            if (msg != WM_MOUSEACTIVATE)
+                return false;
+            r = rows[i].answer;
+            return true;
+        };
+        POINT pb = client_origin(b);
+        desktop.click(pb.x + 5, pb.y + 5);
+        ASSERT_TRUE(desktop.pump());
+        EXPECT_EQ(GetActiveWindow() == b, rows[i].activates) << "row " << i;
+        EXPECT_EQ(log.count(WM_LBUTTONDOWN, b), rows[i].downs) << "row " << i;
+    }
+}
+
+TEST_F(Input, KeysGoToTheFocusAndTranslateToCharacters)
+{
+    HWND w = window_at(0, 0);
+    ASSERT_EQ(GetFocus(), w);
+    desktop.key('N', true);
+    desktop.key('A', false, true);
+    desktop.key(VK_RETURN);
+    desktop.key('X', false, false, true);
+    ASSERT_TRUE(desktop.pump());
+    std::vector<WPARAM> chars;
+    for (const logged& e : log.entries)
+        if (e.msg == WM_CHAR || e.msg == WM_SYSCHAR)
+            chars.push_back(e.msg == WM_SYSCHAR ? 0x1000 + e.wParam : e.wParam);
+    EXPECT_EQ(chars, (std::vector<WPARAM>{14, 'A', '\r', 0x1000 + 'x'}));
+    EXPECT_EQ(log.count(WM_SYSKEYDOWN, w), 2);   // Alt itself and Alt+X
+    // Messages carry the state as of their own time.
+    log.clear();
+    bool ctrl_during_n = false;
+    log.hook = [&](HWND, UINT msg, WPARAM wp, LPARAM, LRESULT&) {
+        if (msg == WM_KEYDOWN && wp == 'N')
+            ctrl_during_n = GetKeyState(VK_CONTROL) < 0;
+        return false;
+    };
+    desktop.key('N', true);
+    ASSERT_TRUE(desktop.pump());
+    EXPECT_TRUE(ctrl_during_n);
+    EXPECT_GE(GetKeyState(VK_CONTROL), 0);
+}
+
+TEST_F(Input, TimersFireInProgramTimeWithoutPilingUp)
+{
+    HWND w = window_at(0, 0);
+    ASSERT_EQ(SetTimer(w, 500, 1000, nullptr), 500u);
+    desktop.advance(999);
+    EXPECT_EQ(log.count(WM_TIMER, w), 0);
+    desktop.advance(1);
+    EXPECT_EQ(log.count(WM_TIMER, w), 1);
+    desktop.advance(3000);
+    EXPECT_EQ(log.count(WM_TIMER, w), 4);
+    EXPECT_EQ(log.last(WM_TIMER, w)->wParam, 500u);
+    // A timer message posted by hand arrives as posted, before the queue's own.
+    log.clear();
+    PostMessage(w, WM_TIMER, 500, 0);
+    ASSERT_TRUE(desktop.pump());
+    EXPECT_EQ(log.count(WM_TIMER, w), 1);
+    EXPECT_TRUE(KillTimer(w, 500));
+    EXPECT_FALSE(KillTimer(w, 500));
+    desktop.advance(5000);
+    EXPECT_EQ(log.count(WM_TIMER, w), 1);
+    tolvar::kernel::fail_nth_call(tolvar::kernel::failure_point::set_timer, 1);
+    EXPECT_EQ(SetTimer(w, 7, 100, nullptr), 0u);
+    EXPECT_EQ(SetTimer(w, 7, 100, nullptr), 7u);
+}
+
+TEST_F(Input, QueueOrder)
+{
+    HWND w = window_at(0, 0);
+    POINT o = client_origin(w);
+    SetTimer(w, 1, 10, nullptr);
+    desktop.advance(0);
+    tolvar::kernel::advance_program_time(20);
+    InvalidateRect(w, nullptr, FALSE);
+    desktop.move(o.x + 3, o.y + 3);
+    PostMessage(w, WM_USER, 0, 0);
+    log.clear();
+    ASSERT_TRUE(desktop.pump());
+    EXPECT_EQ(join(log.names(w, {WM_SETCURSOR, WM_NCHITTEST})), "WM_USER WM_MOUSEMOVE WM_PAINT WM_TIMER");
+    KillTimer(w, 1);
+}
+
+TEST_F(Input, ScrollBarHidesWithAnEmptyRangeAndTracksTheThumb)
+{
+    HWND w = window_at(0, 0, logged_class, WS_OVERLAPPEDWINDOW | WS_VSCROLL | WS_VISIBLE);
+    RECT with_bar;
+    GetClientRect(w, &with_bar);
+    SetScrollRange(w, SB_VERT, 1, 1, FALSE);
+    RECT without;
+    GetClientRect(w, &without);
+    EXPECT_EQ(without.right - with_bar.right, GetSystemMetrics(SM_CXVSCROLL) - 1);
+    EXPECT_EQ(GetWindowLong(w, GWL_STYLE) & WS_VSCROLL, 0);
+    EXPECT_EQ(log.count(WM_SIZE, w), 1);
+    SetScrollRange(w, SB_VERT, 1, 11, FALSE);
+    EXPECT_EQ(log.count(WM_SIZE, w), 2);
+    EXPECT_EQ(SetScrollPos(w, SB_VERT, 50, TRUE), 1);
+    EXPECT_EQ(GetScrollPos(w, SB_VERT), 11);   // kept within the range
+    SetScrollPos(w, SB_VERT, 1, TRUE);
+    ASSERT_TRUE(desktop.pump());
+
+    RECT r;
+    GetWindowRect(w, &r);
+    POINT o = client_origin(w);
+    int bar_x = o.x + with_bar.right + 8;
+    struct row { int y; int code; } rows[] = {
+        {o.y + 5, SB_LINEUP}, {r.bottom - 10, SB_LINEDOWN}, {r.bottom - 40, SB_PAGEDOWN}};
+    for (size_t i = 0; i < std::size(rows); ++i) {
+        log.clear();
+        desktop.click(bar_x, rows[i].y);
+        ASSERT_TRUE(desktop.pump()) << desktop.failure();
+        std::vector<int> codes;
+        for (const logged& e : log.entries)
+            if (e.msg == WM_VSCROLL)
+                codes.push_back(LOWORD(e.wParam));
+        EXPECT_EQ(codes, (std::vector<int>{rows[i].code, SB_ENDSCROLL})) << "row " << i;
+    }
+    // Dragging the thumb to the bottom tracks it, then gives its final position.
+    log.clear();
+    int thumb_y = o.y + 17 + 8;
+    desktop.drag(bar_x, thumb_y, bar_x, r.bottom - 5, 3);
+    ASSERT_TRUE(desktop.pump()) << desktop.failure();
+    std::vector<std::pair<int, int>> got;
+    for (const logged& e : log.entries)
+        if (e.msg == WM_VSCROLL)
+            got.emplace_back(LOWORD(e.wParam), HIWORD(e.wParam));
+    ASSERT_GE(got.size(), 3u);
+    EXPECT_EQ(got[got.size() - 3].first, SB_THUMBTRACK);
+    EXPECT_EQ(got[got.size() - 2], std::make_pair(int(SB_THUMBPOSITION), 11));
+    EXPECT_EQ(got.back().first, SB_ENDSCROLL);
+}
+
+LRESULT CALLBACK snapping_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
+{
+    log.entries.push_back(logged{h, msg, wp, lp});
+    switch (msg) {
+    case WM_LBUTTONDOWN:
+        PostMessage(h, WM_NCLBUTTONDOWN, HTCAPTION, lp);
+        return DefWindowProc(h, msg, wp, lp);
+    case WM_WINDOWPOSCHANGING: {
+        auto* pos = reinterpret_cast<WINDOWPOS*>(lp);
+        pos->x = pos->x / 20 * 20;
+        pos->y = pos->y / 20 * 20;
+        pos->flags |= SWP_NOZORDER | SWP_NOOWNERZORDER;
+        return 0;
+    }
+    default:
+        return DefWindowProc(h, msg, wp, lp);
+    }
+}
+
+TEST_F(Input, PostedCaptionPressRunsTheMoveLoopWithAnOutline)
+{
+    WNDCLASS wc{};
+    wc.style = CS_DBLCLKS;
+    wc.lpfnWndProc = snapping_proc;
+    wc.hInstance = 1;
+    wc.hbrBackground = GetStockObject(BLACK_BRUSH);
+    wc.lpszClassName = "Button40";
+    RegisterClass(&wc);
+    HWND other = window_at(300, 200);
+    HWND b = CreateWindowEx(WS_EX_NOPARENTNOTIFY, "Button40", "DeskFile", WS_POPUP | WS_VISIBLE, 100, 100, 40, 40,
+                            0, 0, 1, nullptr);
+    SetWindowPos(b, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    ASSERT_TRUE(desktop.pump());
+    log.clear();
+    HWND top = GetTopWindow(0);
+    uint32_t during = 0, before = desktop.pixel(150, 202);
+    desktop.press(mouse_button::left, 110, 110);
+    desktop.when_waiting([&] { desktop.move(130, 130); });
+    desktop.when_waiting([&] { desktop.move(155, 175); });
+    desktop.when_waiting([&] {
+        during = desktop.pixel(150, 202);   // on the outline's bottom edge, over the desktop
+        desktop.release(mouse_button::left, 155, 175);
+    });
+    ASSERT_TRUE(desktop.pump()) << desktop.failure();
+    EXPECT_NE(during, before);
+    EXPECT_EQ(desktop.pixel(150, 202), before);   // the outline is gone
+    RECT r;
+    GetWindowRect(b, &r);
+    EXPECT_EQ(r.left, 140);   // 100 + 45 snapped to 20
+    EXPECT_EQ(r.top, 160);    // 100 + 65
+    EXPECT_EQ(log.count(WM_MOVE, b), 1);
+    EXPECT_EQ(log.count(WM_LBUTTONUP, b), 0);   // the loop took the release
+    EXPECT_EQ(GetTopWindow(0), top);   // pinned in the Z-order
+    EXPECT_TRUE(IsWindow(other));
+
+    // A click and a quick second press still make a double click.
+    log.clear();
+    desktop.click(150, 170);
+    desktop.click(150, 170);
+    ASSERT_TRUE(desktop.pump()) << desktop.failure();
+    EXPECT_EQ(log.count(WM_LBUTTONDBLCLK, b), 1);
+    EXPECT_EQ(log.count(WM_MOVE, b), 0);
+}
+
+TEST_F(Input, CaptionDragMovesAndIconDoubleClickRestores)
+{
+    HWND w = window_at(100, 100);
+    desktop.drag(200, 110, 260, 150);
+    ASSERT_TRUE(desktop.pump()) << desktop.failure();
+    RECT r;
+    GetWindowRect(w, &r);
+    EXPECT_EQ(r.left, 160);
+    EXPECT_EQ(r.top, 140);
+    // Sizing by the bottom-right corner.
+    desktop.drag(r.right - 1, r.bottom - 1, r.right + 49, r.bottom + 29);
+    ASSERT_TRUE(desktop.pump()) << desktop.failure();
+    RECT s;
+    GetWindowRect(w, &s);
+    EXPECT_EQ(s.right - s.left, 250);
+    EXPECT_EQ(s.bottom - s.top, 180);
+    // The minimise button, then a double click on the icon.
+    desktop.click(s.right - 28, s.top + 10);
+    ASSERT_TRUE(desktop.pump()) << desktop.failure();
+    ASSERT_TRUE(IsIconic(w));
+    RECT icon;
+    GetWindowRect(w, &icon);
+    desktop.advance(1000);
+    desktop.double_click(icon.left + 16, icon.top + 16);
+    ASSERT_TRUE(desktop.pump()) << desktop.failure();
+    EXPECT_FALSE(IsIconic(w));
+    GetWindowRect(w, &r);
+    EXPECT_EQ(r.left, s.left);
+    EXPECT_EQ(r.right, s.right);
+}
+
+} // namespace
