@@ -14,6 +14,7 @@
 #include "shell/command_line.h"
 #include "shell/dos_paths.h"
 #include "shell/programs.h"
+#include "user/event_loop.h"
 
 namespace tolvar::shell {
 namespace {
@@ -377,7 +378,15 @@ unsigned carry_out(const start_plan& plan)
     if (host::current_options().no_exec)
         return started_program;
     host::start_result started = host::start_process(plan.program, plan.argv, plan.directory);
-    return started.error == 0 ? started_program : start_error_for(started.error);
+    if (started.error != 0)
+        return start_error_for(started.error);
+    // From the first start on, the message loop collects every program that ends.
+    static bool watched = false;
+    if (!watched && host::child_descriptor() >= 0) {
+        user::watch_descriptor(host::child_descriptor(), host::reap_children);
+        watched = true;
+    }
+    return started_program;
 }
 
 } // namespace tolvar::shell
