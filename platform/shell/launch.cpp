@@ -213,9 +213,10 @@ start_plan start_host_program(const found_file& file, std::string_view parameter
     return plan;
 }
 
+// The answer of a query: its first line, without parameters such as "; charset=...".
 std::string first_line(const std::string& text)
 {
-    size_t end = text.find_first_of("\r\n");
+    size_t end = text.find_first_of("\r\n;");
     std::string line = text.substr(0, end);
     while (!line.empty() && (line.back() == ' ' || line.back() == '\t'))
         line.pop_back();
@@ -247,7 +248,10 @@ start_plan open_on_host(const found_file& file)
     return plan;
 }
 
-start_plan plan_program(std::string_view program, std::string_view parameters, bool documents);
+enum class documents { open, refuse };
+
+start_plan plan_program(std::string_view program, std::string_view parameters, documents kind,
+                        std::string_view directory = {});
 
 start_plan open_document(const found_file& file)
 {
@@ -257,21 +261,21 @@ start_plan open_document(const found_file& file)
         GetProfileString("extensions", extension.c_str() + 1, "", value, sizeof value);
         if (!split_words(value).empty()) {
             command_line command = split_command_line(extension_command(value, file.dos));
-            return plan_program(command.program, command.parameters, false);
+            return plan_program(command.program, command.parameters, documents::refuse);
         }
     }
     return open_on_host(file);
 }
 
-// The start of a program named by a DOS path or a DOS program name; `documents`: whether a
-// document is opened (ShellExecute) or refused as not a program (WinExec).
-start_plan plan_program(std::string_view program, std::string_view parameters, bool documents,
+// The start of a program named by a DOS path or a DOS program name. ShellExecute opens
+// documents; WinExec refuses them as no programs.
+start_plan plan_program(std::string_view program, std::string_view parameters, documents kind,
                         std::string_view directory)
 {
     // WinExec's rule: a program named without an extension is a .exe. Host programs have no
     // extension, so the name as given comes next.
     std::vector<std::string> names;
-    if (!documents && dos_extension(program).empty())
+    if (kind == documents::refuse && dos_extension(program).empty())
         names.push_back(std::string(program) + ".exe");
     names.emplace_back(program);
 
@@ -298,17 +302,12 @@ start_plan plan_program(std::string_view program, std::string_view parameters, b
     case file_kind::unrunnable:
         return failed(access_denied);
     case file_kind::document:
-        return documents ? open_document(file) : failed(not_a_program);
+        return kind == documents::open ? open_document(file) : failed(not_a_program);
     case file_kind::directory:
     case file_kind::special:
         break;
     }
-    return failed(documents ? no_association : not_a_program);
-}
-
-start_plan plan_program(std::string_view program, std::string_view parameters, bool documents)
-{
-    return plan_program(program, parameters, documents, {});
+    return failed(kind == documents::open ? no_association : not_a_program);
 }
 
 // The working directory: the one given, which must exist, or the current one.
@@ -354,7 +353,7 @@ start_plan plan_shell_execute(std::string_view operation, std::string_view file,
     std::string host_directory;
     if (!working_directory(directory, host_directory))
         return failed(path_not_found);
-    start_plan plan = plan_program(file, parameters, true, directory);
+    start_plan plan = plan_program(file, parameters, documents::open, directory);
     plan.directory = host_directory;
     return plan;
 }
@@ -366,7 +365,7 @@ start_plan plan_win_exec(std::string_view line)
         return failed(file_not_found);
     std::string host_directory;
     working_directory({}, host_directory);
-    start_plan plan = plan_program(command.program, command.parameters, false);
+    start_plan plan = plan_program(command.program, command.parameters, documents::refuse);
     plan.directory = host_directory;
     return plan;
 }
