@@ -1,0 +1,82 @@
+// Change reports and echo suppression.
+#include "dos/change_report.h"
+
+#include <chrono>
+#include <deque>
+#include <unordered_map>
+
+#include "kernel/file_change.h"
+
+namespace tolvar::dos {
+
+namespace {
+
+using clock = std::chrono::steady_clock;
+constexpr auto echo_window = std::chrono::seconds(2);
+
+struct own_reports {
+    // key: action and path; value: the times of the reports not yet absorbed, oldest first.
+    std::unordered_map<std::string, std::deque<clock::time_point>> pending;
+    clock::time_point last_sweep {};
+};
+
+own_reports& own()
+{
+    static own_reports reports;
+    return reports;
+}
+
+std::string key_of(uint16_t action, const std::string& dos_path)
+{
+    std::string key(reinterpret_cast<const char*>(&action), sizeof action);
+    key += dos_path;
+    return key;
+}
+
+void drop_expired(std::deque<clock::time_point>& times, clock::time_point now)
+{
+    while (!times.empty() && now - times.front() > echo_window)
+        times.pop_front();
+}
+
+void sweep(clock::time_point now)
+{
+    auto& reports = own();
+    if (now - reports.last_sweep < echo_window)
+        return;
+    reports.last_sweep = now;
+    for (auto it = reports.pending.begin(); it != reports.pending.end();) {
+        drop_expired(it->second, now);
+        it = it->second.empty() ? reports.pending.erase(it) : std::next(it);
+    }
+}
+
+} // namespace
+
+void report_change(uint16_t action, const std::string& dos_path)
+{
+    auto now = clock::now();
+    sweep(now);
+    own().pending[key_of(action, dos_path)].push_back(now);
+    kernel::report_file_change(action, dos_path.c_str());
+}
+
+bool report_outside_change(uint16_t action, const std::string& dos_path)
+{
+    auto now = clock::now();
+    auto& reports = own();
+    auto it = reports.pending.find(key_of(action, dos_path));
+    if (it != reports.pending.end()) {
+        drop_expired(it->second, now);
+        if (!it->second.empty()) {
+            it->second.pop_front();
+            return false;
+        }
+    }
+    kernel::report_file_change(action, dos_path.c_str());
+    return true;
+}
+
+void forget_own_reports() { own().pending.clear(); }
+
+} // namespace tolvar::dos

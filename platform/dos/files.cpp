@@ -1,0 +1,100 @@
+// remove and rename.
+#include <cerrno>
+#include <cstdio>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <dos_runtime.h>
+
+#include "dos/attributes.h"
+#include "dos/change_report.h"
+#include "dos/name_cache.h"
+#include "dos/resolve.h"
+
+using namespace tolvar::dos;
+
+namespace {
+
+// rename without replacing: DOS never renames onto an existing name.
+int rename_no_replace(const std::string& from, const std::string& to)
+{
+    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS)
+        return -1;
+    // A file system without RENAME_NOREPLACE: check, then rename.
+    struct stat st;
+    if (lstat(to.c_str(), &st) == 0) {
+        errno = EEXIST;
+        return -1;
+    }
+    return std::rename(from.c_str(), to.c_str());
+}
+
+} // namespace
+
+// remove: deletes a file; a symbolic link is removed itself. Gives 0, or -1 with ENOENT (no
+// such file) or EACCES (read-only, or a directory). Reported as 0x4100.
+int dos_remove(const char* path)
+{
+    resolved_path resolved;
+    if (failure f = resolve_path(path, path_use::existing, resolved))
+        return fail(f);
+    if (resolved.is_root)
+        return fail(dos_failure(dos_access_denied));
+    struct stat st;
+    if (lstat(resolved.host.c_str(), &st) != 0)
+        return fail(from_host_errno(errno));
+    if (S_ISDIR(st.st_mode))
+        return fail(dos_failure(dos_access_denied));
+    if (!S_ISLNK(st.st_mode)) {
+        entry_facts facts = facts_of(resolved.host, resolved.host_name, st);
+        if (facts.attrib & FA_RDONLY)
+            return fail(dos_failure(dos_access_denied));
+    }
+    if (unlink(resolved.host.c_str()) != 0)
+        return fail(from_host_errno(errno));
+    note_removed(resolved.host_dir, resolved.host_name);
+    report_change(0x4100, resolved.dos);
+    return 0;
+}
+
+// rename: renames or moves a file or directory on one drive; the new name is made as DOS
+// makes it. Gives 0, or -1 with ENOENT (no such file or path, an empty new name), EACCES
+// (the new name exists or is not allowed) or EXDEV (another drive). Reported as 0x5600 of
+// the old path, then 0x3C00 (0x3900 for a directory) of the new one.
+int dos_rename(const char* oldname, const char* newname)
+{
+    resolved_path from;
+    if (failure f = resolve_path(oldname, path_use::existing, from))
+        return fail(f);
+    if (from.is_root)
+        return fail(dos_failure(dos_access_denied));
+    // A new name on another drive is refused before anything else is looked at.
+    if (newname && newname[0] && newname[1] == ':' && ((newname[0] | 0x20) - 'a') != from.drive)
+        return fail(dos_failure(dos_not_same_device));
+    resolved_path to;
+    if (failure f = resolve_path(newname, path_use::create, to))
+        return fail(f);
+    if (to.exists)
+        return fail(dos_failure(dos_access_denied));
+    struct stat st;
+    if (lstat(from.host.c_str(), &st) != 0)
+        return fail(from_host_errno(errno));
+    if (rename_no_replace(from.host, to.host) != 0)
+        return fail(from_host_errno(errno, true));
+    note_removed(from.host_dir, from.host_name);
+    note_added(to.host_dir, to.host_name);
+    if (S_ISDIR(st.st_mode))
+        forget_directory(from.host);
+    report_change(0x5600, from.dos);
+    bool directory = S_ISDIR(st.st_mode);
+    if (S_ISLNK(st.st_mode)) {
+        struct stat target;
+        directory = stat(to.host.c_str(), &target) == 0 && S_ISDIR(target.st_mode);
+    }
+    report_change(directory ? 0x3900 : 0x3C00, to.dos);
+    return 0;
+}

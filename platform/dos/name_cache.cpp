@@ -1,0 +1,268 @@
+// Directory tables of short names, and the cache that keeps them.
+//
+// A table stays valid while its directory's device, inode and modification time are those it
+// was read with. File systems stamp directories with a coarse clock, so a table read within
+// a few milliseconds of the last change is not trusted for the next call; the services' own
+// changes keep a table up to date without reading the directory again.
+#include "dos/name_cache.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <ctime>
+#include <list>
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include "dos/short_names.h"
+
+namespace tolvar::dos {
+
+namespace {
+
+constexpr size_t max_cached_tables = 64;
+constexpr int64_t coarse_clock_margin_ns = 50'000'000;
+
+struct cached {
+    std::string host_dir;
+    std::shared_ptr<dir_table> table;
+    dev_t device = 0;
+    ino_t inode = 0;
+    timespec mtime {};
+    bool trusted = false;
+};
+
+std::list<cached>& cache()
+{
+    static std::list<cached> tables;  // most recently used first
+    return tables;
+}
+
+std::list<cached>::iterator find_cached(const std::string& host_dir)
+{
+    auto& tables = cache();
+    return std::find_if(tables.begin(), tables.end(),
+                        [&](const cached& c) { return c.host_dir == host_dir; });
+}
+
+int64_t ns(const timespec& t) { return int64_t(t.tv_sec) * 1'000'000'000 + t.tv_nsec; }
+
+bool same_stamp(const cached& c, const struct stat& st)
+{
+    return c.device == st.st_dev && c.inode == st.st_ino && c.mtime.tv_sec == st.st_mtim.tv_sec &&
+           c.mtime.tv_nsec == st.st_mtim.tv_nsec;
+}
+
+void stamp(cached& c, const struct stat& st, bool trust_now)
+{
+    c.device = st.st_dev;
+    c.inode = st.st_ino;
+    c.mtime = st.st_mtim;
+    timespec now;
+    clock_gettime(CLOCK_REALTIME, &now);
+    c.trusted = trust_now || ns(now) - ns(st.st_mtim) > coarse_clock_margin_ns;
+}
+
+std::shared_ptr<dir_table> read_table(const std::string& host_dir)
+{
+    DIR* dir = opendir(host_dir.c_str());
+    if (!dir)
+        return nullptr;
+    auto table = std::make_shared<dir_table>();
+    errno = 0;
+    while (dirent* entry = readdir(dir)) {
+        const char* name = entry->d_name;
+        if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)))
+            continue;
+        table->entries.push_back(dir_entry { name, {}, false });
+    }
+    int error = errno;
+    closedir(dir);
+    if (error != 0) {
+        errno = error;
+        return nullptr;
+    }
+    assign_short_names(*table);
+    return table;
+}
+
+} // namespace
+
+const dir_entry* dir_table::find_short(std::string_view name) const
+{
+    auto it = by_short.find(fold(name));
+    return it == by_short.end() ? nullptr : &entries[it->second];
+}
+
+const dir_entry* dir_table::find_host(std::string_view host_name) const
+{
+    if (!by_host_built_) {
+        by_host_.reserve(entries.size());
+        for (uint32_t i = 0; i < entries.size(); ++i)
+            if (!entries[i].host.empty())
+                by_host_.emplace(entries[i].host, i);
+        by_host_built_ = true;
+    }
+    auto it = by_host_.find(host_name);
+    return it == by_host_.end() ? nullptr : &entries[it->second];
+}
+
+void assign_short_names(dir_table& table)
+{
+    auto& entries = table.entries;
+    table.by_short.clear();
+    table.by_short.reserve(entries.size());
+    table.displaced = false;
+
+    // Plain names first: the all-lower-case name, else the byte-wise smallest, of each group
+    // of names that differ only in case.
+    std::vector<uint32_t> aliased;
+    for (uint32_t i = 0; i < entries.size(); ++i) {
+        dir_entry& e = entries[i];
+        if (e.host.empty())
+            continue;
+        if (!is_plain_83(e.host)) {
+            aliased.push_back(i);
+            continue;
+        }
+        std::string key = fold(e.host);
+        auto [it, inserted] = table.by_short.emplace(key, i);
+        if (inserted) {
+            e.shown = e.host;
+            continue;
+        }
+        dir_entry& holder = entries[it->second];
+        bool challenger_wins = (e.host == key && holder.host != key) ||
+                               ((e.host == key) == (holder.host == key) && e.host < holder.host);
+        uint32_t loser = i;
+        if (challenger_wins) {
+            loser = it->second;
+            it->second = i;
+            e.shown = e.host;
+        }
+        aliased.push_back(loser);
+        table.displaced = true;
+    }
+
+    // Then aliases, the byte-wise smaller name first, so that it keeps a contested alias.
+    std::sort(aliased.begin(), aliased.end(),
+              [&](uint32_t a, uint32_t b) { return entries[a].host < entries[b].host; });
+    std::vector<uint32_t> losers;
+    for (uint32_t i : aliased) {
+        dir_entry& e = entries[i];
+        e.aliased = true;
+        e.shown = alias_for(e.host, 0);
+        if (!table.by_short.emplace(e.shown, i).second)
+            losers.push_back(i);
+    }
+    for (uint32_t i : losers) {
+        dir_entry& e = entries[i];
+        table.displaced = true;
+        for (unsigned counter = 1;; ++counter) {
+            e.shown = alias_for(e.host, counter);
+            if (table.by_short.emplace(e.shown, i).second)
+                break;
+        }
+    }
+}
+
+std::shared_ptr<const dir_table> directory_table(const std::string& host_dir)
+{
+    struct stat st;
+    if (stat(host_dir.c_str(), &st) != 0)
+        return nullptr;
+    if (!S_ISDIR(st.st_mode)) {
+        errno = ENOTDIR;
+        return nullptr;
+    }
+    auto& tables = cache();
+    auto it = find_cached(host_dir);
+    if (it != tables.end()) {
+        if (it->trusted && same_stamp(*it, st)) {
+            tables.splice(tables.begin(), tables, it);
+            return it->table;
+        }
+        tables.erase(it);
+    }
+    auto table = read_table(host_dir);
+    if (!table)
+        return nullptr;
+    cached entry { host_dir, table };
+    stamp(entry, st, false);
+    tables.push_front(std::move(entry));
+    if (tables.size() > max_cached_tables)
+        tables.pop_back();
+    return table;
+}
+
+std::shared_ptr<const dir_table> cached_directory_table(const std::string& host_dir)
+{
+    auto it = find_cached(host_dir);
+    return it == cache().end() ? nullptr : it->table;
+}
+
+void note_added(const std::string& host_dir, const std::string& host_name)
+{
+    auto it = find_cached(host_dir);
+    if (it == cache().end())
+        return;
+    struct stat st;
+    dir_table& table = *it->table;
+    std::string key = fold(host_name);
+    // A table shared with a running search is replaced, never changed under it; a name
+    // that would need aliasing makes the whole directory count again.
+    if (it->table.use_count() > 1 || !is_plain_83(host_name) || table.by_short.count(key) ||
+        stat(host_dir.c_str(), &st) != 0) {
+        cache().erase(it);
+        return;
+    }
+    uint32_t index = static_cast<uint32_t>(table.entries.size());
+    table.entries.push_back(dir_entry { host_name, host_name, false });
+    table.by_short.emplace(key, index);
+    table.by_host_.clear();
+    table.by_host_built_ = false;
+    stamp(*it, st, true);
+}
+
+void note_removed(const std::string& host_dir, const std::string& host_name)
+{
+    auto it = find_cached(host_dir);
+    if (it == cache().end())
+        return;
+    struct stat st;
+    dir_table& table = *it->table;
+    const dir_entry* entry = table.find_host(host_name);
+    if (it->table.use_count() > 1 || table.displaced || !entry || entry->aliased ||
+        stat(host_dir.c_str(), &st) != 0) {
+        cache().erase(it);
+        return;
+    }
+    auto index = static_cast<size_t>(entry - table.entries.data());
+    table.by_short.erase(fold(host_name));
+    table.entries[index].host.clear();
+    table.entries[index].shown.clear();
+    table.by_host_.clear();
+    table.by_host_built_ = false;
+    stamp(*it, st, true);
+}
+
+void forget_directory(const std::string& host_dir)
+{
+    auto it = find_cached(host_dir);
+    if (it != cache().end())
+        cache().erase(it);
+}
+
+void clear_name_cache() { cache().clear(); }
+
+std::string short_name_in(const std::string& host_dir, const std::string& host_name, bool gone)
+{
+    std::shared_ptr<const dir_table> table =
+        gone ? cached_directory_table(host_dir) : directory_table(host_dir);
+    if (table)
+        if (const dir_entry* entry = table->find_host(host_name))
+            return entry->shown;
+    return is_plain_83(host_name) ? host_name : alias_for(host_name, 0);
+}
+
+} // namespace tolvar::dos

@@ -1,0 +1,303 @@
+// Resolution of DOS paths component by component.
+#include "dos/resolve.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include <sys/stat.h>
+
+#include "dos/drive_table.h"
+#include "dos/name_cache.h"
+#include "dos/short_names.h"
+
+namespace tolvar::dos {
+
+namespace {
+
+bool is_separator(char c) { return c == '\\' || c == '/'; }
+
+bool has_upper(const std::string& name)
+{
+    for (char c : name)
+        if (c >= 'A' && c <= 'Z')
+            return true;
+    return false;
+}
+
+struct found_entry {
+    bool found = false;
+    std::string host_name;
+    std::string shown;
+    struct stat st {};
+};
+
+// Finds one DOS component in a host directory. `follow`: the entry must be reached through
+// a link (intermediate components); otherwise a link is the entry itself.
+failure find_in_dir(const std::string& host_dir, const std::string& component, bool follow,
+                    found_entry& out)
+{
+    out = found_entry {};
+    std::string exact = host_join(host_dir, component);
+    int result = follow ? stat(exact.c_str(), &out.st) : lstat(exact.c_str(), &out.st);
+    if (result == 0) {
+        out.found = true;
+        out.host_name = component;
+        out.shown = component;
+        if (has_upper(component))
+            if (auto table = directory_table(host_dir))
+                if (const dir_entry* entry = table->find_host(component))
+                    out.shown = entry->shown;
+        return no_failure();
+    }
+    if (errno != ENOENT)
+        return from_host_errno(errno, true);
+    auto table = directory_table(host_dir);
+    if (!table)
+        return from_host_errno(errno, true);
+    const dir_entry* entry = table->find_short(component);
+    if (!entry)
+        return no_failure();
+    std::string host = host_join(host_dir, entry->host);
+    result = follow ? stat(host.c_str(), &out.st) : lstat(host.c_str(), &out.st);
+    if (result != 0)
+        return errno == ENOENT ? no_failure() : from_host_errno(errno, true);
+    out.found = true;
+    out.host_name = entry->host;
+    out.shown = entry->shown;
+    return no_failure();
+}
+
+void split_components(const std::string& text, std::vector<std::string>& parts, bool& trailing)
+{
+    size_t start = 0;
+    for (size_t i = 0; i <= text.size(); ++i) {
+        if (i == text.size() || is_separator(text[i])) {
+            if (i > start)
+                parts.push_back(text.substr(start, i - start));
+            start = i + 1;
+        }
+    }
+    trailing = !text.empty() && is_separator(text.back());
+}
+
+} // namespace
+
+std::string host_join(const std::string& dir, const std::string& name)
+{
+    if (name.empty())
+        return dir;
+    return dir == "/" ? "/" + name : dir + "/" + name;
+}
+
+std::string dos_join(const std::string& dir, const std::string& name)
+{
+    if (name.empty())
+        return dir;
+    return dir.back() == '\\' ? dir + name : dir + "\\" + name;
+}
+
+failure resolve_path(const char* path, path_use use, resolved_path& out)
+{
+    out = resolved_path {};
+    if (!path)
+        return dos_failure(dos_path_not_found);
+    size_t length = std::strlen(path);
+    if (length == 0)
+        return dos_failure(dos_file_not_found);
+    if (length > max_dos_path)
+        return dos_failure(dos_path_not_found);
+
+    const char* rest = path;
+    int drive = current_drive();
+    if (length >= 2 && path[1] == ':') {
+        char letter = path[0];
+        if (!((letter >= 'a' && letter <= 'z') || (letter >= 'A' && letter <= 'Z')))
+            return dos_failure(dos_path_not_found);
+        drive = (letter | 0x20) - 'a';
+        rest = path + 2;
+    }
+    const drive_info* info = find_drive(drive);
+    if (!info)
+        return dos_failure(dos_invalid_drive);
+    out.drive = drive;
+
+    // The components as written, then "." and ".." applied.
+    std::vector<std::string> written;
+    bool trailing = false;
+    if (!is_separator(rest[0])) {
+        bool ignored;
+        split_components(info->directory, written, ignored);
+    }
+    split_components(rest, written, trailing);
+    out.trailing_separator = trailing;
+    if (use == path_use::create && *rest == 0)
+        return dos_failure(dos_file_not_found);
+
+    std::vector<std::string> parts;
+    for (size_t i = 0; i < written.size(); ++i) {
+        const std::string& part = written[i];
+        if (part == ".")
+            continue;
+        if (part == "..") {
+            if (!parts.empty())
+                parts.pop_back();
+            continue;
+        }
+        bool last = i + 1 == written.size();
+        std::string name;
+        name_status status = dos_component(part, last && use == path_use::search, name);
+        if (status == name_status::ok && is_reserved_device(name))
+            status = name_status::invalid;
+        if (status != name_status::ok) {
+            if (!last)
+                return dos_failure(dos_path_not_found);
+            return dos_failure(use == path_use::create ? dos_access_denied : dos_file_not_found);
+        }
+        parts.push_back(std::move(name));
+    }
+
+    std::string host = info->host_root;
+    std::string dos = std::string(1, static_cast<char>('a' + drive)) + ":\\";
+    if (parts.empty()) {
+        out.is_root = true;
+        out.exists = true;
+        out.host = out.host_dir = host;
+        out.dos = out.dos_dir = dos;
+        return use == path_use::search ? dos_failure(dos_file_not_found) : no_failure();
+    }
+    found_entry entry;
+    for (size_t i = 0; i + 1 < parts.size(); ++i) {
+        if (failure f = find_in_dir(host, parts[i], true, entry))
+            return f;
+        if (!entry.found || !S_ISDIR(entry.st.st_mode))
+            return dos_failure(dos_path_not_found);
+        host = host_join(host, entry.host_name);
+        dos = dos_join(dos, fold(entry.shown));
+    }
+    if (dos.size() > max_dos_path)
+        return dos_failure(dos_path_not_found);
+
+    out.host_dir = host;
+    out.dos_dir = dos;
+    const std::string& last = parts.back();
+    if (use == path_use::search && has_wildcards(last)) {
+        out.name = last;
+        return no_failure();
+    }
+    std::string wanted = use == path_use::create ? fold(last) : last;
+    if (failure f = find_in_dir(host, wanted, false, entry))
+        return f;
+    if (entry.found) {
+        out.exists = true;
+        out.host_name = entry.host_name;
+        out.name = entry.shown;
+    } else {
+        if (use != path_use::create)
+            return dos_failure(dos_file_not_found);
+        out.host_name = wanted;
+        out.name = wanted;
+    }
+    out.host = host_join(host, out.host_name);
+    out.dos = dos_join(dos, fold(out.name));
+    if (out.dos.size() > max_dos_path)
+        return dos_failure(use == path_use::create ? dos_path_not_found : dos_file_not_found);
+    if (trailing && out.exists) {
+        struct stat st;
+        if (stat(out.host.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+            return dos_failure(dos_path_not_found);
+    }
+    return no_failure();
+}
+
+bool dos_to_host(const char* dos_path, std::string& host_path)
+{
+    resolved_path resolved;
+    if (resolve_path(dos_path, path_use::create, resolved))
+        return false;
+    host_path = resolved.host;
+    return true;
+}
+
+bool host_to_dos(const std::string& host_path, std::string& dos_path)
+{
+    if (host_path.empty() || host_path[0] != '/')
+        return false;
+    std::vector<std::string> parts;
+    for (size_t start = 1; start <= host_path.size();) {
+        size_t end = host_path.find('/', start);
+        if (end == std::string::npos)
+            end = host_path.size();
+        std::string part = host_path.substr(start, end - start);
+        if (part == "..") {
+            if (!parts.empty())
+                parts.pop_back();
+        } else if (!part.empty() && part != ".") {
+            parts.push_back(std::move(part));
+        }
+        start = end + 1;
+    }
+    std::string normal;
+    for (const auto& part : parts)
+        normal += "/" + part;
+    if (normal.empty())
+        normal = "/";
+
+    // The drive whose root holds the path most closely; then, for a path reached through
+    // links, the same with both sides resolved.
+    auto holds = [](const std::string& root, const std::string& path) {
+        return root == "/" || path == root ||
+               (path.size() > root.size() && path.compare(0, root.size(), root) == 0 &&
+                path[root.size()] == '/');
+    };
+    auto pick = [&](const std::string& path, bool real, int& best, std::string& best_root) {
+        best = -1;
+        for (int drive = 0; drive < drive_count; ++drive) {
+            const drive_info* info = find_drive(drive);
+            if (!info)
+                continue;
+            std::string root = info->host_root;
+            if (real) {
+                char buffer[PATH_MAX];
+                if (!realpath(root.c_str(), buffer))
+                    continue;
+                root = buffer;
+            }
+            if (holds(root, path) && (best < 0 || root.size() > best_root.size())) {
+                best = drive;
+                best_root = root;
+            }
+        }
+    };
+    int drive;
+    std::string root;
+    std::string path = normal;
+    pick(path, false, drive, root);
+    if (drive < 0) {
+        char buffer[PATH_MAX];
+        if (!realpath(normal.c_str(), buffer))
+            return false;
+        path = buffer;
+        pick(path, true, drive, root);
+        if (drive < 0)
+            return false;
+    }
+    std::string dos = std::string(1, static_cast<char>('a' + drive)) + ":\\";
+    std::string dir = root;
+    size_t start = root == "/" ? 1 : root.size() + 1;
+    while (start < path.size()) {
+        size_t end = path.find('/', start);
+        if (end == std::string::npos)
+            end = path.size();
+        std::string name = path.substr(start, end - start);
+        dos = dos_join(dos, fold(short_name_in(dir, name, false)));
+        dir = host_join(dir, name);
+        start = end + 1;
+    }
+    dos_path = dos;
+    return true;
+}
+
+} // namespace tolvar::dos

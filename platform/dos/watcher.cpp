@@ -1,0 +1,298 @@
+// The inotify side of change reporting.
+//
+// Each directory listed with a wildcard search is watched; the set is bounded, the least
+// recently listed directory giving up its watch first. Events are read only when the message
+// loop calls deliver_outside_changes, so reports reach the program on its own thread.
+#include "dos/watcher.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <list>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/inotify.h>
+#include <unistd.h>
+
+#include "dos/change_report.h"
+#include "dos/name_cache.h"
+#include "dos/resolve.h"
+#include "dos/short_names.h"
+
+namespace tolvar::dos {
+
+namespace {
+
+constexpr uint32_t watch_events = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_ATTRIB |
+                                  IN_CLOSE_WRITE | IN_MOVE_SELF | IN_ONLYDIR;
+constexpr size_t max_names_per_watch = 4;
+
+struct watch {
+    std::string host_dir;
+    std::vector<std::string> dos_dirs;  // the DOS paths it was listed under, newest first
+    std::string first_entry;            // first entry of the last listing (for roots)
+    std::list<int>::iterator place;     // in the recency list
+};
+
+struct watcher_state {
+    int fd = -1;
+    bool tried = false;
+    size_t limit = 4096;
+    std::unordered_map<int, watch> by_descriptor;
+    std::unordered_map<std::string, int> by_directory;
+    std::list<int> recency;  // most recently listed first
+};
+
+watcher_state& state()
+{
+    static watcher_state s;
+    return s;
+}
+
+int descriptor()
+{
+    auto& s = state();
+    if (!s.tried) {
+        s.tried = true;
+        s.fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    }
+    return s.fd;
+}
+
+void forget_watch(int wd, bool remove_from_kernel)
+{
+    auto& s = state();
+    auto it = s.by_descriptor.find(wd);
+    if (it == s.by_descriptor.end())
+        return;
+    if (remove_from_kernel)
+        inotify_rm_watch(s.fd, wd);
+    for (auto named = s.by_directory.begin(); named != s.by_directory.end();)
+        named = named->second == wd ? s.by_directory.erase(named) : std::next(named);
+    s.recency.erase(it->second.place);
+    s.by_descriptor.erase(it);
+}
+
+void drop_least_recent()
+{
+    auto& s = state();
+    if (!s.recency.empty())
+        forget_watch(s.recency.back(), true);
+}
+
+// One converted event.
+struct report {
+    uint16_t action;
+    std::string dos_path;
+};
+
+// A batch's view of directory tables: the names that have gone are looked up in the table
+// as it was before the batch, the others in one table read afresh for the whole batch.
+struct batch_tables {
+    std::unordered_map<std::string, std::shared_ptr<const dir_table>> before, after;
+
+    std::string short_name(const std::string& dir, const std::string& name, bool gone)
+    {
+        std::shared_ptr<const dir_table>* table;
+        if (gone) {
+            auto [it, fresh] = before.try_emplace(dir);
+            if (fresh)
+                it->second = cached_directory_table(dir);
+            table = &it->second;
+        } else {
+            auto [it, fresh] = after.try_emplace(dir);
+            if (fresh) {
+                forget_directory(dir);
+                it->second = directory_table(dir);
+            }
+            table = &it->second;
+        }
+        if (*table)
+            if (const dir_entry* entry = (*table)->find_host(name))
+                return entry->shown;
+        return is_plain_83(name) ? name : alias_for(name, 0);
+    }
+};
+
+void convert(const inotify_event& event, watch& w, batch_tables& tables, std::vector<report>& out)
+{
+    bool directory = event.mask & IN_ISDIR;
+    uint16_t action = 0;
+    bool gone = false;
+    if (event.mask & IN_CREATE || event.mask & IN_MOVED_TO) {
+        action = directory ? 0x3900 : 0x3C00;
+    } else if (event.mask & IN_DELETE) {
+        action = directory ? 0x3A00 : 0x4100;
+        gone = true;
+    } else if (event.mask & IN_MOVED_FROM) {
+        action = 0x5600;
+        gone = true;
+    } else if (event.mask & IN_ATTRIB) {
+        action = 0x4301;
+    } else if (event.mask & IN_CLOSE_WRITE) {
+        action = 0x5701;
+    } else {
+        return;
+    }
+    std::string name = tables.short_name(w.host_dir, event.name, gone);
+    // A name that went and came back in one batch is looked up afresh from then on.
+    if (!gone)
+        tables.before.erase(w.host_dir);
+    for (const std::string& dos_dir : w.dos_dirs)
+        out.push_back(report { action, dos_join(dos_dir, fold(name)) });
+}
+
+// Events were lost: every watched directory is read again by whoever shows it, through a
+// rename report of an entry it holds (".." of a subdirectory, the first entry of a root).
+void report_lost_events(std::vector<report>& out)
+{
+    auto& s = state();
+    for (const int wd : s.recency) {
+        watch& w = s.by_descriptor[wd];
+        forget_directory(w.host_dir);
+        for (const std::string& dos_dir : w.dos_dirs) {
+            if (dos_dir.size() > 3) {
+                out.push_back(report { 0x5600, dos_join(dos_dir, "..") });
+                continue;
+            }
+            std::string first = w.first_entry;
+            if (first.empty())
+                if (auto table = directory_table(w.host_dir))
+                    for (const dir_entry& entry : table->entries)
+                        if (!entry.host.empty()) {
+                            first = entry.shown;
+                            break;
+                        }
+            if (!first.empty())
+                out.push_back(report { 0x5600, dos_join(dos_dir, fold(first)) });
+        }
+    }
+}
+
+} // namespace
+
+int change_watch_descriptor() { return descriptor(); }
+
+void watch_listed_directory(const std::string& host_dir, const std::string& dos_dir)
+{
+    auto& s = state();
+    if (descriptor() < 0)
+        return;
+    auto known = s.by_directory.find(host_dir);
+    int wd = -1;
+    if (known != s.by_directory.end()) {
+        wd = known->second;
+    } else {
+        while (s.by_descriptor.size() >= s.limit)
+            drop_least_recent();
+        for (;;) {
+            wd = inotify_add_watch(s.fd, host_dir.c_str(), watch_events);
+            if (wd >= 0 || errno != ENOSPC || s.by_descriptor.empty())
+                break;
+            // The host allows fewer watches than the bound: the oldest make room.
+            drop_least_recent();
+        }
+        if (wd < 0)
+            return;
+        s.by_directory[host_dir] = wd;
+    }
+    auto [it, fresh] = s.by_descriptor.try_emplace(wd);
+    watch& w = it->second;
+    if (fresh) {
+        w.host_dir = host_dir;
+        s.recency.push_front(wd);
+        w.place = s.recency.begin();
+    } else {
+        s.recency.splice(s.recency.begin(), s.recency, w.place);
+    }
+    auto named = std::find(w.dos_dirs.begin(), w.dos_dirs.end(), dos_dir);
+    if (named != w.dos_dirs.end())
+        w.dos_dirs.erase(named);
+    w.dos_dirs.insert(w.dos_dirs.begin(), dos_dir);
+    if (w.dos_dirs.size() > max_names_per_watch)
+        w.dos_dirs.pop_back();
+}
+
+void note_first_listed_entry(const std::string& host_dir, const std::string& short_name)
+{
+    auto& s = state();
+    auto known = s.by_directory.find(host_dir);
+    if (known != s.by_directory.end())
+        s.by_descriptor[known->second].first_entry = short_name;
+}
+
+int deliver_outside_changes()
+{
+    auto& s = state();
+    if (s.fd < 0)
+        return 0;
+    std::vector<report> reports;
+    batch_tables tables;
+    bool lost = false;
+    alignas(inotify_event) char buffer[64 * 1024];
+    for (;;) {
+        ssize_t size = read(s.fd, buffer, sizeof buffer);
+        if (size < 0 && errno == EINTR)
+            continue;
+        if (size <= 0)
+            break;
+        for (ssize_t offset = 0; offset < size;) {
+            const auto& event = *reinterpret_cast<const inotify_event*>(buffer + offset);
+            offset += static_cast<ssize_t>(sizeof(inotify_event) + event.len);
+            if (event.mask & IN_Q_OVERFLOW) {
+                lost = true;
+                continue;
+            }
+            auto it = s.by_descriptor.find(event.wd);
+            if (it == s.by_descriptor.end())
+                continue;
+            if (event.mask & IN_IGNORED) {
+                forget_watch(event.wd, false);
+                continue;
+            }
+            if (event.mask & IN_MOVE_SELF) {
+                // Its DOS paths no longer name it; the parent's watch reports the move.
+                forget_watch(event.wd, true);
+                continue;
+            }
+            if (event.len == 0 || event.name[0] == 0)
+                continue;
+            convert(event, it->second, tables, reports);
+        }
+    }
+    if (lost)
+        report_lost_events(reports);
+
+    int delivered = 0;
+    const report* previous = nullptr;
+    for (const report& r : reports) {
+        // One host call often gives several events of one kind (attributes and mode, say).
+        if (previous && previous->action == r.action && previous->dos_path == r.dos_path)
+            continue;
+        previous = &r;
+        if (report_outside_change(r.action, r.dos_path))
+            ++delivered;
+    }
+    return delivered;
+}
+
+void set_watch_limit(size_t limit)
+{
+    auto& s = state();
+    s.limit = limit == 0 ? 1 : limit;
+    while (s.by_descriptor.size() > s.limit)
+        drop_least_recent();
+}
+
+size_t watch_count() { return state().by_descriptor.size(); }
+
+void drop_all_watches()
+{
+    auto& s = state();
+    while (!s.recency.empty())
+        drop_least_recent();
+}
+
+} // namespace tolvar::dos

@@ -1,0 +1,113 @@
+/* The DOS run-time library of the stand-in, without the renaming macros.
+ *
+ * Our own declarations of what Borland C++ 3.1's dos.h and dir.h offer the program: directory
+ * search, attributes, directories, drives, free space, dates and the file-name helpers. The
+ * DOS names that libc also has are declared here as dos_remove, dos_rename, dos_mkdir,
+ * dos_rmdir, dos_chdir and dos_getcwd; <dos.h> and <dir.h> map the plain names onto them for
+ * the program. Structure layouts keep Borland's field names; sizes and dates are the DOS forms.
+ * The stand-in's own code includes this header, never <dos.h> or <dir.h>. */
+#ifndef TOLVAR_DOS_RUNTIME_H
+#define TOLVAR_DOS_RUNTIME_H
+
+#include <stdint.h>
+
+/* Attribute bits of directory entries. FA_LINK is our own: a symbolic link (no DOS search
+ * tests it). */
+#define FA_NORMAL 0x00
+#define FA_RDONLY 0x01
+#define FA_HIDDEN 0x02
+#define FA_SYSTEM 0x04
+#define FA_LABEL  0x08
+#define FA_DIREC  0x10
+#define FA_ARCH   0x20
+#define FA_LINK   0x40
+
+/* The same bits under the names of the _dos_ functions. */
+#define _A_NORMAL 0x00
+#define _A_RDONLY 0x01
+#define _A_HIDDEN 0x02
+#define _A_SYSTEM 0x04
+#define _A_VOLID  0x08
+#define _A_SUBDIR 0x10
+#define _A_ARCH   0x20
+
+/* Path limits of fnsplit and fnmerge, each with room for its NUL. */
+#define MAXPATH  80
+#define MAXDRIVE 3
+#define MAXDIR   66
+#define MAXFILE  9
+#define MAXEXT   5
+
+/* What fnsplit found. */
+#define WILDCARDS 0x01
+#define EXTENSION 0x02
+#define FILENAME  0x04
+#define DIRECTORY 0x08
+#define DRIVE     0x10
+
+/* One directory entry found by findfirst/findnext. ff_reserved holds the search's state. */
+struct ffblk {
+    char           ff_reserved[21];
+    char           ff_attrib;
+    unsigned short ff_ftime;   /* DOS packed time: hours << 11 | minutes << 5 | seconds / 2 */
+    unsigned short ff_fdate;   /* DOS packed date: (year - 1980) << 9 | month << 5 | day */
+    int32_t        ff_fsize;   /* bytes, at most 2 GiB - 1 */
+    char           ff_name[13];
+};
+
+/* Free space of a drive: clusters of df_sclus sectors of df_bsec bytes. */
+struct dfree {
+    unsigned int df_avail;
+    unsigned int df_total;
+    unsigned int df_bsec;
+    unsigned int df_sclus;
+};
+
+struct date {
+    int  da_year;
+    char da_day;
+    char da_mon;
+};
+
+struct time {
+    unsigned char ti_min;
+    unsigned char ti_hour;
+    unsigned char ti_hund;
+    unsigned char ti_sec;
+};
+
+/* The DOS error code of the last failing call (2 file not found, 3 path not found, 5 access
+ * denied, 17 not the same device, 18 no more files, ...). errno keeps the host's numbers. */
+extern int _doserrno;
+
+int findfirst(const char* pathname, struct ffblk* ffblk, int attrib);
+int findnext(struct ffblk* ffblk);
+
+int fnsplit(const char* path, char* drive, char* dir, char* name, char* ext);
+void fnmerge(char* path, const char* drive, const char* dir, const char* name, const char* ext);
+
+int dos_mkdir(const char* path);
+int dos_rmdir(const char* path);
+int dos_chdir(const char* path);
+char* dos_getcwd(char* buf, int buflen);
+int dos_remove(const char* path);
+int dos_rename(const char* oldname, const char* newname);
+int getcurdir(int drive, char* directory);
+int getdisk(void);
+int setdisk(int drive);
+
+unsigned _dos_getfileattr(const char* path, unsigned* attribp);
+unsigned _dos_setfileattr(const char* path, unsigned attrib);
+
+void getdfree(unsigned char drive, struct dfree* dtable);
+void getdate(struct date* datep);
+void gettime(struct time* timep);
+
+/* Borland run-time extras. */
+char* itoa(int value, char* string, int radix);
+char* ltoa(int32_t value, char* string, int radix);
+char* ultoa(uint32_t value, char* string, int radix);
+char* strlwr(char* s);
+char* strupr(char* s);
+
+#endif
