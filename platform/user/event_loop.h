@@ -24,5 +24,8 @@ host::backend* current_backend();
 
 // One round of waiting as GetMessage does it (also for modal loops of other modules).
 void wait_for_events();
+// Waits for the backend and the descriptors only (no idle handler, no timers), at most
+// timeout_ms (-1: no limit), running the callbacks of descriptors that became readable.
+void wait_outside(int timeout_ms);
 
 } // namespace tolvar::user

@@ -78,6 +78,12 @@ void wait_for_events()
         int32_t left = static_cast<int32_t>(due - kernel::program_time_ms());
         timeout = left < 0 ? 0 : left;
     }
+    wait_outside(timeout);
+}
+
+void wait_outside(int timeout)
+{
+    flush_display();
     std::vector<pollfd> fds;
     std::vector<int> tokens;
     for (const watched& w : descriptors) {

@@ -1,0 +1,384 @@
+// The SDL backend: a host window showing the desktop at an integer scale, mouse and
+// keyboard into the input path, the host clipboard, and files dropped from other programs.
+//
+// SDL has no descriptor to poll, so while the loop waits a helper thread watches the
+// program's descriptors and wakes SDL's own wait with an event; it watches only while the
+// program's thread is in SDL_WaitEventTimeout, and never touches anything else.
+#include <SDL.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <map>
+#include <mutex>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+#include "gdi/icon.h"
+#include "host/backend.h"
+#include "host/drop_position.h"
+#include "user/input.h"
+#include "user/session.h"
+
+namespace tolvar::host {
+
+namespace {
+
+UINT vk_of(SDL_Keycode k)
+{
+    if (k >= SDLK_a && k <= SDLK_z)
+        return static_cast<UINT>('A' + (k - SDLK_a));
+    if (k >= SDLK_0 && k <= SDLK_9)
+        return static_cast<UINT>('0' + (k - SDLK_0));
+    if (k >= SDLK_F1 && k <= SDLK_F12)
+        return static_cast<UINT>(VK_F1 + (k - SDLK_F1));
+    if (k >= SDLK_KP_1 && k <= SDLK_KP_9)
+        return static_cast<UINT>(VK_NUMPAD0 + 1 + (k - SDLK_KP_1));
+    switch (k) {
+    case SDLK_RETURN: case SDLK_KP_ENTER: return VK_RETURN;
+    case SDLK_ESCAPE:    return VK_ESCAPE;
+    case SDLK_TAB:       return VK_TAB;
+    case SDLK_SPACE:     return VK_SPACE;
+    case SDLK_BACKSPACE: return VK_BACK;
+    case SDLK_DELETE:    return VK_DELETE;
+    case SDLK_INSERT:    return VK_INSERT;
+    case SDLK_HOME:      return VK_HOME;
+    case SDLK_END:       return VK_END;
+    case SDLK_PAGEUP:    return VK_PRIOR;
+    case SDLK_PAGEDOWN:  return VK_NEXT;
+    case SDLK_UP:        return VK_UP;
+    case SDLK_DOWN:      return VK_DOWN;
+    case SDLK_LEFT:      return VK_LEFT;
+    case SDLK_RIGHT:     return VK_RIGHT;
+    case SDLK_LCTRL: case SDLK_RCTRL:   return VK_CONTROL;
+    case SDLK_LSHIFT: case SDLK_RSHIFT: return VK_SHIFT;
+    case SDLK_LALT: case SDLK_RALT:     return VK_MENU;
+    case SDLK_CAPSLOCK:  return VK_CAPITAL;
+    case SDLK_KP_0:      return VK_NUMPAD0;
+    case SDLK_KP_MULTIPLY: return VK_MULTIPLY;
+    case SDLK_KP_PLUS:   return VK_ADD;
+    case SDLK_KP_MINUS:  return VK_SUBTRACT;
+    case SDLK_KP_PERIOD: return VK_DECIMAL;
+    case SDLK_KP_DIVIDE: return VK_DIVIDE;
+    case SDLK_SEMICOLON: return 0xBA;
+    case SDLK_EQUALS:    return 0xBB;
+    case SDLK_COMMA:     return 0xBC;
+    case SDLK_MINUS:     return 0xBD;
+    case SDLK_PERIOD:    return 0xBE;
+    case SDLK_SLASH:     return 0xBF;
+    case SDLK_BACKQUOTE: return 0xC0;
+    case SDLK_LEFTBRACKET:  return 0xDB;
+    case SDLK_BACKSLASH:    return 0xDC;
+    case SDLK_RIGHTBRACKET: return 0xDD;
+    case SDLK_QUOTE:        return 0xDE;
+    default:             return 0;
+    }
+}
+
+class sdl_backend final : public backend {
+public:
+    sdl_backend(SDL_Window* window, SDL_Renderer* renderer, SDL_Texture* texture)
+        : window_(window), renderer_(renderer), texture_(texture)
+    {
+        wake_event_ = SDL_RegisterEvents(1);
+        if (pipe(wake_pipe_) != 0)
+            wake_pipe_[0] = wake_pipe_[1] = -1;
+        helper_ = std::thread([this] { watch(); });
+    }
+
+    ~sdl_backend() override
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            quitting_ = true;
+            armed_ = true;
+        }
+        changed_.notify_all();
+        wake_helper();
+        helper_.join();
+        for (auto& c : cursors_)
+            if (c.second)
+                SDL_FreeCursor(c.second);
+        SDL_DestroyTexture(texture_);
+        SDL_DestroyRenderer(renderer_);
+        SDL_DestroyWindow(window_);
+        SDL_Quit();
+    }
+
+    const char* name() const override { return "sdl"; }
+
+    void present(const gdi::surface& fb, const RECT& changed) override
+    {
+        SDL_Rect r{changed.left, changed.top, changed.right - changed.left, changed.bottom - changed.top};
+        const uint32_t* start = fb.pixels + static_cast<size_t>(changed.top) * fb.stride + changed.left;
+        SDL_UpdateTexture(texture_, &r, start, fb.stride * 4);
+        show();
+    }
+
+    void wait(pollfd* fds, size_t count, int timeout_ms) override
+    {
+        if (drain_events())
+            return;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            watched_.assign(fds, fds + count);
+            armed_ = true;
+            parked_ = false;
+        }
+        changed_.notify_all();
+        SDL_Event e;
+        if (SDL_WaitEventTimeout(&e, timeout_ms < 0 ? -1 : timeout_ms))
+            handle(e);
+        // Stop the helper before the descriptors are read here.
+        wake_helper();
+        {
+            std::unique_lock<std::mutex> lock(mutex_);
+            parked_cv_.wait(lock, [this] { return parked_; });
+        }
+        drain_wake_pipe();
+        drain_events();
+        if (count)
+            poll(fds, count, 0);
+    }
+
+    void set_cursor(HCURSOR cursor) override
+    {
+        if (!cursor) {
+            SDL_ShowCursor(SDL_DISABLE);
+            return;
+        }
+        SDL_ShowCursor(SDL_ENABLE);
+        auto it = cursors_.find(cursor);
+        if (it == cursors_.end())
+            it = cursors_.emplace(cursor, make_cursor(cursor)).first;
+        // SDL_CreateCursor gives NULL on the dummy and offscreen drivers: keep what is shown.
+        if (it->second)
+            SDL_SetCursor(it->second);
+    }
+
+    bool get_clipboard_text(std::string& text) override
+    {
+        char* t = SDL_GetClipboardText();
+        if (!t)
+            return false;
+        text = t;
+        SDL_free(t);
+        return true;
+    }
+
+    void set_clipboard_text(const std::string& text) override { SDL_SetClipboardText(text.c_str()); }
+
+private:
+    void show()
+    {
+        SDL_RenderClear(renderer_);
+        SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+        SDL_RenderPresent(renderer_);
+    }
+
+    void wake_helper()
+    {
+        if (wake_pipe_[1] >= 0) {
+            char b = 1;
+            [[maybe_unused]] ssize_t n = write(wake_pipe_[1], &b, 1);
+        }
+    }
+
+    void drain_wake_pipe()
+    {
+        if (wake_pipe_[0] < 0)
+            return;
+        pollfd p{wake_pipe_[0], POLLIN, 0};
+        while (poll(&p, 1, 0) > 0 && (p.revents & POLLIN)) {
+            char buf[16];
+            if (read(wake_pipe_[0], buf, sizeof buf) <= 0)
+                break;
+        }
+    }
+
+    // The helper: while armed, waits on the program's descriptors and the wake pipe; when
+    // one of the program's becomes readable it wakes SDL's wait with an event.
+    void watch()
+    {
+        for (;;) {
+            std::vector<pollfd> fds;
+            {
+                std::unique_lock<std::mutex> lock(mutex_);
+                changed_.wait(lock, [this] { return armed_; });
+                if (quitting_)
+                    return;
+                fds = watched_;
+            }
+            fds.push_back(pollfd{wake_pipe_[0], POLLIN, 0});
+            int n = poll(fds.data(), fds.size(), -1);
+            bool program_fd = false;
+            for (size_t i = 0; n > 0 && i + 1 < fds.size(); ++i)
+                if (fds[i].revents)
+                    program_fd = true;
+            if (program_fd) {
+                SDL_Event e{};
+                e.type = wake_event_;
+                SDL_PushEvent(&e);
+            }
+            // Park until the program's thread has seen the wait end.
+            bool woken = n > 0 && (fds.back().revents & POLLIN);
+            {
+                std::unique_lock<std::mutex> lock(mutex_);
+                if (!woken && !quitting_) {
+                    lock.unlock();
+                    pollfd wake{wake_pipe_[0], POLLIN, 0};
+                    poll(&wake, 1, -1);
+                    lock.lock();
+                }
+                armed_ = quitting_;
+                parked_ = true;
+                if (quitting_)
+                    return;
+            }
+            parked_cv_.notify_all();
+        }
+    }
+
+    bool drain_events()
+    {
+        bool any = false;
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+            handle(e);
+            any = true;
+        }
+        return any && user::input_pending();
+    }
+
+    void handle(const SDL_Event& e)
+    {
+        switch (e.type) {
+        case SDL_MOUSEMOTION:
+            pointer_ = POINT{e.motion.x, e.motion.y};
+            note_pointer_for_drops(pointer_);
+            user::inject_mouse_move(e.motion.x, e.motion.y);
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            user::mouse_button b = e.button.button == SDL_BUTTON_RIGHT  ? user::mouse_button::right
+                                   : e.button.button == SDL_BUTTON_LEFT ? user::mouse_button::left
+                                                                        : user::mouse_button::middle;
+            pointer_ = POINT{e.button.x, e.button.y};
+            note_pointer_for_drops(pointer_);
+            user::inject_button(b, e.type == SDL_MOUSEBUTTONDOWN, e.button.x, e.button.y);
+            break;
+        }
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            if (UINT vk = vk_of(e.key.keysym.sym))
+                user::inject_key(vk, e.type == SDL_KEYDOWN);
+            break;
+        case SDL_DROPFILE:
+            if (e.drop.file) {
+                dropped_.push_back(e.drop.file);
+                SDL_free(e.drop.file);
+            }
+            break;
+        case SDL_DROPCOMPLETE:
+            if (!dropped_.empty())
+                user::deliver_drop(pointer_at_drop(), dropped_);
+            dropped_.clear();
+            break;
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_EXPOSED)
+                show();
+            break;
+        case SDL_QUIT:
+            user::end_session(0);
+            break;
+        default:
+            break;
+        }
+    }
+
+    SDL_Cursor* make_cursor(HCURSOR cursor)
+    {
+        gdi::icon_image img;
+        if (!gdi::cursor_image(cursor, img) || img.width <= 0 || img.height <= 0)
+            return nullptr;
+        int w = (img.width + 7) / 8 * 8, h = img.height;
+        std::vector<Uint8> data(static_cast<size_t>(w / 8) * h, 0), mask(data.size(), 0);
+        for (int y = 0; y < img.height; ++y)
+            for (int x = 0; x < img.width; ++x) {
+                size_t i = static_cast<size_t>(y) * img.width + x;
+                bool keep = img.and_mask[i] != 0;
+                bool white = (img.xor_pixels[i] & 0x00FFFFFF) != 0;
+                // Windows: AND 0 draws the XOR colour; AND 1 with a white XOR inverts.
+                bool d = keep ? white : !white;
+                bool m = !keep;
+                size_t byte = static_cast<size_t>(y) * (w / 8) + x / 8;
+                Uint8 bit = static_cast<Uint8>(0x80 >> (x % 8));
+                if (d)
+                    data[byte] |= bit;
+                if (m)
+                    mask[byte] |= bit;
+            }
+        return SDL_CreateCursor(data.data(), mask.data(), w, h, img.hot_spot.x, img.hot_spot.y);
+    }
+
+    SDL_Window* window_;
+    SDL_Renderer* renderer_;
+    SDL_Texture* texture_;
+    Uint32 wake_event_ = 0;
+    int wake_pipe_[2] = {-1, -1};
+    std::thread helper_;
+    std::mutex mutex_;
+    std::condition_variable changed_, parked_cv_;
+    std::vector<pollfd> watched_;
+    bool armed_ = false, parked_ = true, quitting_ = false;
+    std::map<HCURSOR, SDL_Cursor*> cursors_;
+    std::vector<std::string> dropped_;
+    POINT pointer_{0, 0};
+};
+
+} // namespace
+
+std::unique_ptr<backend> make_sdl_backend(int width, int height, int scale, std::string& error)
+{
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        error = SDL_GetError();
+        return nullptr;
+    }
+    if (scale <= 0) {
+        SDL_Rect usable{0, 0, width, height};
+        if (SDL_GetDisplayUsableBounds(0, &usable) != 0)
+            usable = SDL_Rect{0, 0, width, height};
+        scale = std::max(1, std::min(usable.w / width, (usable.h - 32) / height));
+    }
+    SDL_Window* window = SDL_CreateWindow("Tolvar", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                          width * scale, height * scale, SDL_WINDOW_RESIZABLE);
+    if (!window) {
+        error = SDL_GetError();
+        SDL_Quit();
+        return nullptr;
+    }
+    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, 0);
+    if (!renderer)
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer) {
+        error = SDL_GetError();
+        SDL_DestroyWindow(window);
+        SDL_Quit();
+        return nullptr;
+    }
+    SDL_RenderSetLogicalSize(renderer, width, height);
+    SDL_RenderSetIntegerScale(renderer, SDL_TRUE);
+    SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                             width, height);
+    if (!texture) {
+        error = SDL_GetError();
+        SDL_DestroyRenderer(renderer);
+        SDL_DestroyWindow(window);
+        SDL_Quit();
+        return nullptr;
+    }
+    SDL_EventState(SDL_DROPFILE, SDL_ENABLE);
+    return std::make_unique<sdl_backend>(window, renderer, texture);
+}
+
+} // namespace tolvar::host

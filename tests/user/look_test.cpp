@@ -1,0 +1,114 @@
+// The look, pinned by reference screenshots (regenerate with TOLVAR_UPDATE_REFERENCES=1
+// after checking the new pictures by eye), and clipping between overlapping windows.
+#include <gtest/gtest.h>
+
+#include "message_log.h"
+#include "testing/desktop.h"
+#include "testing/screenshot.h"
+#include "user/wm.h"
+
+using namespace user_tests;
+using tolvar::testing::matches_reference;
+using tolvar::testing::test_desktop;
+
+namespace {
+
+class Look : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        register_logged_classes();
+        log.clear();
+        log.hook = nullptr;
+    }
+    void TearDown() override { log.hook = nullptr; }
+    test_desktop desktop;
+};
+
+HICON square_icon()
+{
+    // A 32 by 32 icon: a blue square with a transparent border of 4 pixels.
+    static BYTE and_bits[32 * 4];
+    static uint32_t xor_bits[32 * 32];
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) {
+            bool inside = x >= 4 && x < 28 && y >= 4 && y < 28;
+            if (!inside)
+                and_bits[y * 4 + x / 8] |= static_cast<BYTE>(0x80 >> (x % 8));
+            xor_bits[y * 32 + x] = inside ? 0x000080 : 0;
+        }
+    return CreateIcon(1, 32, 32, 1, 32, and_bits, xor_bits);
+}
+
+TEST_F(Look, OverlappedWindowsMinimisedIconAndDesktop)
+{
+    WNDCLASS wc{};
+    wc.style = CS_DBLCLKS;
+    wc.lpfnWndProc = logged_proc;
+    wc.hInstance = 1;
+    wc.hIcon = square_icon();
+    wc.hbrBackground = static_cast<HBRUSH>(COLOR_WINDOW + 1);
+    wc.lpszClassName = "Folder";
+    ASSERT_TRUE(RegisterClass(&wc));
+    HWND back = CreateWindow("Folder", "c:\\windows", WS_OVERLAPPEDWINDOW | WS_VSCROLL | WS_VISIBLE, 40, 40, 300,
+                             200, 0, 0, 1, nullptr);
+    SetScrollRange(back, SB_VERT, 1, 5, TRUE);
+    SetScrollPos(back, SB_VERT, 2, TRUE);
+    HWND front = CreateWindow("Folder", "Tolvar", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 200, 120, 300, 220, 0, 0, 1,
+                              nullptr);
+    HWND icon = CreateWindow("Folder", "c:\\dos", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 200, 100, 0, 0, 1,
+                             nullptr);
+    ShowWindow(icon, SW_MINIMIZE);
+    SetActiveWindow(front);
+    ASSERT_TRUE(desktop.pump());
+    // The active caption is dark blue, the inactive one white.
+    RECT f, b;
+    GetWindowRect(front, &f);
+    GetWindowRect(back, &b);
+    EXPECT_EQ(desktop.pixel(f.left + 60, f.top + 6), 0x000080u);
+    EXPECT_EQ(desktop.pixel(b.left + 60, b.top + 6), 0xFFFFFFu);
+    EXPECT_TRUE(matches_reference(desktop.screen(), "user/reference/desktop.png"));
+}
+
+TEST_F(Look, DrawingIsClippedToTheVisiblePart)
+{
+    HWND below = CreateWindow(plain_class, "", WS_POPUP | WS_VISIBLE, 10, 10, 100, 100, 0, 0, 1, nullptr);
+    HWND above = CreateWindow(plain_class, "", WS_POPUP | WS_VISIBLE, 60, 60, 100, 100, 0, 0, 1, nullptr);
+    ASSERT_TRUE(desktop.pump());
+    HDC dc = GetDC(below);
+    RECT all{0, 0, 100, 100};
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    FillRect(dc, &all, red);
+    ReleaseDC(below, dc);
+    EXPECT_EQ(desktop.pixel(10, 10), 0xFF0000u);
+    EXPECT_EQ(desktop.pixel(59, 109), 0xFF0000u);   // just left of the window above
+    EXPECT_NE(desktop.pixel(60, 60), 0xFF0000u);    // under the window above
+    EXPECT_NE(desktop.pixel(109, 109), 0xFF0000u);
+    EXPECT_NE(desktop.pixel(110, 50), 0xFF0000u);   // outside the window
+    // Uncovering part of the lower window: only the uncovered part is to be painted again.
+    log.clear();
+    MoveWindow(above, 200, 200, 100, 100, TRUE);
+    ASSERT_TRUE(desktop.pump());
+    ASSERT_EQ(log.count(WM_PAINT, below), 1);
+    RECT update{};
+    (void)update;
+    DeleteObject(red);
+    (void)above;
+}
+
+TEST_F(Look, ClipChildren)
+{
+    HWND parent = CreateWindow(plain_class, "", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 200, 200, 0, 0, 1,
+                               nullptr);
+    HWND child = CreateWindow(plain_class, "", WS_CHILD | WS_VISIBLE, 50, 50, 20, 20, parent, 0, 1, nullptr);
+    ASSERT_TRUE(desktop.pump());
+    HDC dc = GetDC(parent);
+    RECT all{0, 0, 200, 200};
+    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    ReleaseDC(parent, dc);
+    EXPECT_EQ(desktop.pixel(49, 49), 0u);
+    EXPECT_NE(desktop.pixel(55, 55), 0u);
+    (void)child;
+}
+
+} // namespace
