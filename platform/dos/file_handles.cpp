@@ -125,8 +125,7 @@ HFILE open_dos_file(const char* path, open_mode mode, unsigned create_attrib, OF
     int fd = open(resolved.host.c_str(), flags, 0666);
     if (fd < 0)
         return fail_file(from_host_errno(errno), info);
-    // Non-blocking only for the open itself: reads and writes of a regular file wait.
-    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    // O_NONBLOCK stays: it changes nothing for a regular file, and a FIFO never blocks.
 
     if (create) {
         if (!resolved.exists)
@@ -213,10 +212,12 @@ HFILE WINAPI _lopen(LPCSTR lpPathName, int iReadWrite)
 }
 
 // _lcreat: creates a file, or empties an existing one, open for reading and writing, with
-// the attribute bits given (read-only, hidden, system). Gives the handle or HFILE_ERROR.
+// the attribute given: 0 normal, 1 read-only, 2 hidden, 3 system. Gives the handle or
+// HFILE_ERROR.
 HFILE WINAPI _lcreat(LPCSTR lpPathName, int iAttribute)
 {
-    return open_dos_file(lpPathName, open_mode::create, static_cast<unsigned>(iAttribute), nullptr);
+    unsigned attrib = iAttribute == 3 ? FA_SYSTEM : static_cast<unsigned>(iAttribute);
+    return open_dos_file(lpPathName, open_mode::create, attrib, nullptr);
 }
 
 // _lread: reads up to uBytes. Gives the bytes read (fewer at the end of the file), or

@@ -92,9 +92,14 @@ struct report {
 // as it was before the batch, the others in one table read afresh for the whole batch.
 struct batch_tables {
     std::unordered_map<std::string, std::shared_ptr<const dir_table>> before, after;
+    std::vector<std::string> touched;  // directories whose cached tables may be stale
 
     std::string short_name(const std::string& dir, const std::string& name, bool gone)
     {
+        // A plain name in lower case is always shown as it is: no need to read a directory
+        // that may hold a hundred thousand names.
+        if (is_plain_83(name) && name == fold(name))
+            return name;
         std::shared_ptr<const dir_table>* table;
         if (gone) {
             auto [it, fresh] = before.try_emplace(dir);
@@ -137,6 +142,7 @@ void convert(const inotify_event& event, watch& w, batch_tables& tables, std::ve
         return;
     }
     std::string name = tables.short_name(w.host_dir, event.name, gone);
+    tables.touched.push_back(w.host_dir);
     // A name that went and came back in one batch is looked up afresh from then on.
     if (!gone)
         tables.before.erase(w.host_dir);
@@ -264,6 +270,11 @@ int deliver_outside_changes()
     }
     if (lost)
         report_lost_events(reports);
+    // A table read during this batch is newer than every event in it; any other may be stale
+    // even where the directory's time stamp did not move.
+    for (const std::string& dir : tables.touched)
+        if (!tables.after.count(dir))
+            forget_directory(dir);
 
     int delivered = 0;
     const report* previous = nullptr;

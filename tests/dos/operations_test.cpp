@@ -247,10 +247,16 @@ TEST_F(Operations, FileHandlesReadWriteAndReportTheirChanges)
     _lclose(file);
     EXPECT_EQ(content_of(host("full/new.txt")), "he");
 
-    file = _lcreat("c:\\secret.txt", FA_HIDDEN);
-    ASSERT_NE(file, HFILE_ERROR);
-    _lclose(file);
-    EXPECT_EQ(dosattrib("secret.txt"), "0x22");
+    struct { const char* path; int attribute; const char* stored; } attributes[] = {
+        { "c:\\hidden.txt", 2, "0x22" }, { "c:\\system.txt", 3, "0x24" }, { "c:\\ro.new", 1, "0x21" },
+    };
+    for (const auto& a : attributes) {
+        file = _lcreat(a.path, a.attribute);
+        ASSERT_NE(file, HFILE_ERROR) << a.path;
+        EXPECT_EQ(_lwrite(file, "w", 1), 1u) << a.path << ": the handle writes whatever the attribute";
+        _lclose(file);
+        EXPECT_EQ(dosattrib(a.path + 3), a.stored) << a.path;
+    }
 }
 
 TEST_F(Operations, OpenFileTestsCreatesAndRefusesWritingReadOnlyFiles)

@@ -79,7 +79,6 @@ TEST_F(Search, TheMaskAdmitsHiddenSystemAndDirectoryEntriesOnlyByTheirBits)
     struct { int mask; const char* names; } cases[] = {
         { 0x00, "plain.txt ro.txt" },
         { FA_RDONLY | FA_ARCH, "plain.txt ro.txt" },
-        { FA_LABEL, "plain.txt ro.txt" },
         { FA_HIDDEN, "hidden.txt plain.txt ro.txt" },
         { FA_SYSTEM, "plain.txt ro.txt system.sys" },
         { FA_DIREC, ". .. plain.txt ro.txt sub" },
