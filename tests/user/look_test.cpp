@@ -4,6 +4,7 @@
 
 #include "message_log.h"
 #include "testing/desktop.h"
+#include "testing/host_tree.h"
 #include "testing/screenshot.h"
 #include "user/wm.h"
 
@@ -109,6 +110,34 @@ TEST_F(Look, ClipChildren)
     EXPECT_EQ(desktop.pixel(49, 49), 0u);
     EXPECT_NE(desktop.pixel(55, 55), 0u);
     (void)child;
+}
+
+TEST(DesktopLook, ColourAndPatternComeFromWinIni)
+{
+    tolvar::testing::host_tree tree;
+    ASSERT_TRUE(tree.ready()) << tree.error();
+    tree.write_windows_file("win.ini", "[colors]\r\nBackground=0 128 128\r\n[Desktop]\r\n"
+                                       "Pattern=170 85 170 85 170 85 170 85\r\n");
+    test_desktop desktop;
+    // Set bits in the window-text colour (black), the others in the background colour.
+    struct row { int x, y; uint32_t pixel; } rows[] = {
+        {0, 0, 0x000000}, {1, 0, 0x008080}, {0, 1, 0x008080}, {1, 1, 0x000000}, {639, 479, 0x000000}};
+    for (size_t i = 0; i < std::size(rows); ++i)
+        EXPECT_EQ(desktop.pixel(rows[i].x, rows[i].y), rows[i].pixel) << "row " << i;
+    EXPECT_EQ(GetSysColor(COLOR_BACKGROUND), RGB(0, 128, 128));
+    EXPECT_EQ(GetSysColor(COLOR_ACTIVECAPTION), RGB(0, 0, 128));   // the default where win.ini is silent
+}
+
+TEST(DesktopLook, WithoutAPatternTheDesktopIsPlain)
+{
+    tolvar::testing::host_tree tree;
+    ASSERT_TRUE(tree.ready()) << tree.error();
+    tree.write_windows_file("win.ini", "[Desktop]\r\nPattern=(None)\r\n");
+    test_desktop desktop;
+    EXPECT_EQ(desktop.pixel(0, 0), 0xC0C0C0u);
+    EXPECT_EQ(desktop.pixel(1, 0), 0xC0C0C0u);
+    HBRUSH shared = static_cast<HBRUSH>(GetClassWord(GetDesktopWindow(), GCW_HBRBACKGROUND));
+    EXPECT_NE(shared, 0u);
 }
 
 } // namespace

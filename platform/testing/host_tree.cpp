@@ -1,0 +1,48 @@
+#include "host_tree.h"
+
+#include <fstream>
+#include <unistd.h>
+
+#include "dos/drive_config.h"
+#include "host/config.h"
+#include "kernel/kernel.h"
+
+namespace tolvar::testing {
+
+namespace fs = std::filesystem;
+
+host_tree::host_tree(const std::string& extra_config)
+{
+    static int serial = 0;
+    root_ = fs::temp_directory_path() / ("tolvar-tree-" + std::to_string(::getpid()) + "-" + std::to_string(++serial));
+    fs::remove_all(root_);
+    fs::create_directories(windows());
+    fs::create_directories(root_ / "state");
+    {
+        std::ofstream ini(root_ / "host.ini");
+        ini << "[drives]\nc=" << drive_c().string() << "\n\n[paths]\nwindows=c:\\windows\n" << extra_config;
+    }
+    host::host_config config;
+    if (!host::load_config((root_ / "host.ini").string(), config, error_)) {
+        if (error_.empty())
+            error_ = "the host configuration was refused";
+        return;
+    }
+    host::set_current_config(config);
+    kernel::startup(config);
+    if (!dos::configure_drives(config, (root_ / "state").string()))
+        error_ = "the drives could not be configured";
+}
+
+host_tree::~host_tree()
+{
+    std::error_code ignored;
+    fs::remove_all(root_, ignored);
+}
+
+void host_tree::write_windows_file(const std::string& name, const std::string& text) const
+{
+    std::ofstream(windows() / name, std::ios::binary | std::ios::trunc) << text;
+}
+
+} // namespace tolvar::testing
