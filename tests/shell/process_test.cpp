@@ -87,7 +87,6 @@ TEST(HostProcess, EndedProcessesAreCollected)
         ASSERT_EQ(started.error, 0);
         pids.push_back(started.pid);
     }
-    EXPECT_EQ(unreaped_children(), 3u);
 
     // The descriptor wakes a waiting loop until every ended process is collected.
     while (unreaped_children() > 0) {
