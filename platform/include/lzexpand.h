@@ -1,0 +1,31 @@
+/* lzexpand.h: the Windows 3.1 LZEXPAND library: copying a file, expanding it on the way when it
+ * is in the compressed form that the COMPRESS utility writes. */
+#ifndef TOLVAR_LZEXPAND_H
+#define TOLVAR_LZEXPAND_H
+
+#include <windows.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+#define LZERROR_BADINHANDLE  (-1)
+#define LZERROR_BADOUTHANDLE (-2)
+#define LZERROR_READ         (-3)
+#define LZERROR_WRITE        (-4)
+#define LZERROR_GLOBALLOC    (-5)
+#define LZERROR_GLOBLOCK     (-6)
+#define LZERROR_BADVALUE     (-7)
+#define LZERROR_UNKNOWNALG   (-8)
+
+int   WINAPI LZStart(void);
+void  WINAPI LZDone(void);
+HFILE WINAPI LZOpenFile(LPSTR lpFileName, OFSTRUCT FAR* lpReOpenBuf, UINT wStyle);
+LONG  WINAPI CopyLZFile(HFILE hfSource, HFILE hfDest);
+void  WINAPI LZClose(HFILE hf);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

@@ -1,0 +1,22 @@
+// ExtractIcon's work on a host path, for the public call (which resolves the DOS path first),
+// tests and benchmarks.
+#pragma once
+
+#include <windows.h>
+
+namespace tolvar::shell {
+
+// The index that asks for the number of icons: -1, as a 16-bit or a 32-bit number.
+inline bool is_count_index(UINT index) { return index == 0xFFFF || index == 0xFFFFFFFFu; }
+
+// What ExtractIcon gives for the host file: an icon (> 1), 1 for a file that is not a program,
+// library or icon file (also a missing one, and anything that is not a regular file or a
+// directory, which is never opened), 0 for a program, library or icon file without that icon
+// and for a directory; with the count index, the number of icons (1 for a file of no icons
+// kind, 0 for a directory).
+HICON extract_icon_host(HINSTANCE instance, const char* host_path, UINT index);
+
+// "c:", "c:\" and "c:/": a drive, which holds no icon.
+bool names_a_drive(const char* path);
+
+} // namespace tolvar::shell

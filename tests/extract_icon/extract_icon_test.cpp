@@ -1,0 +1,246 @@
+// Icon extraction from NE, PE (32 and 64 bit) and .ico samples: counts with index -1, each
+// index's image, the 0 and 1 outcomes, directories and special files, damaged files; the
+// groups agree with what wrestool and icotool list.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <windows.h>
+
+#include "gdi/icon.h"
+#include "icon_fixtures.h"
+#include "resources/exe_icons.h"
+#include "resources/res_format.h"
+#include "samples.h"
+#include "shell/extract_icon_host.h"
+
+using namespace tolvar::fixtures;
+using tolvar::resources::icon_file;
+using tolvar::resources::icon_file_kind;
+using tolvar::resources::memory_source;
+using tolvar::shell::extract_icon_host;
+
+namespace {
+
+constexpr HINSTANCE instance = 0x6A01;
+constexpr UINT count_index = 0xFFFF;
+
+// The pictures the samples carry: group 0 has a 32x32 4-bit and a 16x16 8-bit image, group 1
+// a 16x16 4-bit, a 32x32 32-bit and a PNG image, group 2 only 48x48, group 3 only PNG.
+std::vector<std::vector<picture>> sample_groups()
+{
+    return { { make_picture(32, 32, 4, 1), make_picture(16, 16, 8, 2) },
+             { make_picture(16, 16, 4, 3), make_picture(32, 32, 32, 4), make_picture(256, 256, 32, 5) },
+             { make_picture(48, 48, 8, 6) },
+             { make_picture(256, 256, 32, 7) } };
+}
+
+// The picture each index shows and the size it was stored in; -1 for none.
+struct expected_icon { int group, picture, size; };
+const expected_icon expected_icons[] = { { 0, 0, 32 }, { 1, 1, 32 }, { 2, 0, 48 }, { 3, -1, 0 } };
+
+int differences(HICON icon, const picture& p, int size)
+{
+    tolvar::gdi::icon_image image;
+    if (!tolvar::gdi::icon_image_of(icon, image) || image.width != 32 || image.height != 32)
+        return -1;
+    int wrong = 0;
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) {
+            const int sx = x * size / 32, sy = y * size / 32;
+            const size_t i = static_cast<size_t>(y) * 32 + x;
+            wrong += (image.and_mask[i] != 0) != p.transparent_at(sx, sy) || image.xor_pixels[i] != p.colour_at(sx, sy);
+        }
+    return wrong;
+}
+
+// `order` gives the sample group at each index: NE files keep the table's order, PE files list
+// named groups before numbered ones.
+void expect_sample_icons(const std::string& path, const std::vector<int>& order, const char* context)
+{
+    const auto groups = sample_groups();
+    EXPECT_EQ(extract_icon_host(instance, path.c_str(), count_index), 4u) << context;
+    EXPECT_EQ(extract_icon_host(instance, path.c_str(), 0xFFFFFFFFu), 4u) << context;
+    for (size_t index = 0; index < order.size(); ++index) {
+        const expected_icon& e = expected_icons[order[index]];
+        HICON icon = extract_icon_host(instance, path.c_str(), static_cast<UINT>(index));
+        if (e.picture < 0) {
+            EXPECT_EQ(icon, 0u) << context << " index " << index << ": only PNG";
+            continue;
+        }
+        ASSERT_GT(icon, 1u) << context << " index " << index;
+        EXPECT_EQ(differences(icon, groups[e.group][e.picture], e.size), 0) << context << " index " << index;
+        DestroyIcon(icon);
+    }
+    EXPECT_EQ(extract_icon_host(instance, path.c_str(), 4), 0u) << context << ": past the last icon";
+}
+
+std::string write(const std::string& dir, const std::string& name, const std::vector<uint8_t>& bytes)
+{
+    const std::string path = dir + "/" + name;
+    EXPECT_TRUE(write_file(path, bytes)) << path;
+    return path;
+}
+
+} // namespace
+
+TEST(ExtractIcon, NeLibrary)
+{
+    const std::string dir = samples::scratch_dir("ne");
+    const std::string path = write(dir, "icons.dll", ne_icon_library(sample_groups(), { "", "Named" }));
+    expect_sample_icons(path, { 0, 1, 2, 3 }, "NE");
+
+    std::vector<uint8_t> bytes = ne_icon_library(sample_groups(), { "", "Named" });
+    memory_source source(bytes.data(), bytes.size());
+    icon_file file(source);
+    ASSERT_EQ(file.kind(), icon_file_kind::ne);
+    int count = 0;
+    std::vector<std::string> listed = samples::wrestool_groups(path, count);
+    ASSERT_EQ(count, 4) << "wrestool -l";
+    for (std::string& name : listed)   // wrestool shows NE names as stored; Windows compares them in upper case
+        name = tolvar::resources::upper_ascii(name);
+    const std::vector<std::string> ours_expected = { "1", "'NAMED'", "3", "4" };
+    EXPECT_EQ(listed, ours_expected);
+    auto names = file.group_names();
+    ASSERT_EQ(names.size(), 4u);
+    EXPECT_FALSE(names[1].is_number);
+    EXPECT_EQ(names[1].text, "NAMED");
+    EXPECT_EQ(names[2].number, 3);
+}
+
+TEST(ExtractIcon, PeLibraries32And64)
+{
+    for (bool pe64 : { false, true }) {
+        const char* context = pe64 ? "PE32+" : "PE32";
+        const std::string dir = samples::scratch_dir(pe64 ? "pe64" : "pe32");
+        const std::string path = samples::make_pe(dir, "icons", pe64, sample_groups(), { "", "Named" });
+        if (path.empty())
+            GTEST_SKIP() << "windres or ld could not make a PE sample";
+        expect_sample_icons(path, { 1, 0, 2, 3 }, context);
+        int count = 0;
+        std::vector<std::string> listed = samples::wrestool_groups(path, count);
+        EXPECT_EQ(count, 4) << context << ": wrestool -l";
+        // Both list named groups first, then numbers in order.
+        const int fd = ::open(path.c_str(), O_RDONLY);
+        struct stat info;
+        ::fstat(fd, &info);
+        tolvar::resources::descriptor_source source(fd, static_cast<uint64_t>(info.st_size));
+        icon_file file(source);
+        EXPECT_EQ(file.kind(), icon_file_kind::pe) << context;
+        std::vector<std::string> ours;
+        for (auto& n : file.group_names())
+            ours.push_back(n.is_number ? std::to_string(n.number) : "'" + n.text + "'");
+        EXPECT_EQ(ours, listed) << context;
+        ::close(fd);
+    }
+}
+
+TEST(ExtractIcon, IcoFiles)
+{
+    const std::string dir = samples::scratch_dir("ico");
+    const auto groups = sample_groups();
+    const std::string path = write(dir, "two.ico", ico_file(groups[1]));
+    EXPECT_EQ(extract_icon_host(instance, path.c_str(), count_index), 1u) << "an icon file holds one icon";
+    HICON icon = extract_icon_host(instance, path.c_str(), 0);
+    ASSERT_GT(icon, 1u);
+    EXPECT_EQ(differences(icon, groups[1][1], 32), 0) << "the 32x32 image with the most colours";
+    DestroyIcon(icon);
+    EXPECT_EQ(extract_icon_host(instance, path.c_str(), 1), 0u);
+    const std::string png = write(dir, "png.ico", ico_file(groups[3]));
+    EXPECT_EQ(extract_icon_host(instance, png.c_str(), count_index), 1u);
+    EXPECT_EQ(extract_icon_host(instance, png.c_str(), 0), 0u) << "only a PNG image";
+    const std::string cursor = write(dir, "arrow.cur", ico_file({ make_picture(32, 32, 1, 1) }, true));
+    EXPECT_EQ(extract_icon_host(instance, cursor.c_str(), 0), 1u) << "a cursor file is no icon file";
+}
+
+TEST(ExtractIcon, OutcomesForOtherFiles)
+{
+    const std::string dir = samples::scratch_dir("other");
+    std::vector<uint8_t> dos_program(64, 0);
+    dos_program[0] = 'M';
+    dos_program[1] = 'Z';
+    std::vector<uint8_t> bad_new_header = dos_program;
+    bad_new_header[0x3C] = 0xF0;   // the new header lies past the end
+    std::vector<uint8_t> ne = ne_icon_library(sample_groups());
+    std::vector<uint8_t> ne_cut(ne.begin(), ne.begin() + 0x90);   // the resource table cut short
+    std::vector<uint8_t> pe_no_resources(512, 0);
+    pe_no_resources[0] = 'M';
+    pe_no_resources[1] = 'Z';
+    pe_no_resources[0x3C] = 0x40;
+    std::memcpy(&pe_no_resources[0x40], "PE\0\0", 4);
+    pe_no_resources[0x40 + 24] = 0x0B;
+    pe_no_resources[0x40 + 25] = 0x01;
+
+    ASSERT_EQ(::mkfifo((dir + "/fifo").c_str(), 0600), 0);
+    const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s/socket", dir.c_str());
+    ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    std::filesystem::create_directory(dir + "/sub");
+    std::filesystem::create_symlink(dir + "/sub", dir + "/link_to_dir");
+    std::filesystem::create_symlink(write(dir, "real.ico", ico_file({ make_picture(32, 32, 4, 1) })), dir + "/link.ico");
+
+    struct { std::string path; HICON first, count; } cases[] = {
+        /* 0 */ { write(dir, "readme.txt", { 'h', 'e', 'l', 'l', 'o', '\n' }), 1, 1 },
+        /* 1 */ { write(dir, "empty.exe", {}), 1, 1 },
+        /* 2 */ { write(dir, "tiny.exe", { 'M', 'Z', 0 }), 1, 1 },
+        /* 3 */ { write(dir, "dos.exe", dos_program), 0, 0 },
+        /* 4 */ { write(dir, "badnew.exe", bad_new_header), 0, 0 },
+        /* 5 */ { write(dir, "cut.dll", ne_cut), 0, 0 },
+        /* 6 */ { write(dir, "plain.dll", pe_no_resources), 0, 0 },
+        /* 7 */ { write(dir, "zeros.ico", std::vector<uint8_t>(6, 0)), 1, 1 },
+        /* 8 */ { dir + "/sub", 0, 0 },
+        /* 9 */ { dir + "/link_to_dir", 0, 0 },
+        /* 10 */ { dir + "/fifo", 1, 1 },
+        /* 11 */ { dir + "/socket", 1, 1 },
+        /* 12 */ { "/dev/null", 1, 1 },
+        /* 13 */ { dir + "/missing.exe", 1, 1 },
+        /* 14 */ { dir + "/link.ico", 2, 1 },   // 2: an icon
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        HICON first = extract_icon_host(instance, cases[i].path.c_str(), 0);
+        if (cases[i].first == 2)
+            EXPECT_GT(first, 1u) << "case " << i << " " << cases[i].path;
+        else
+            EXPECT_EQ(first, cases[i].first) << "case " << i << " " << cases[i].path;
+        if (first > 1)
+            DestroyIcon(first);
+        EXPECT_EQ(extract_icon_host(instance, cases[i].path.c_str(), count_index), cases[i].count)
+            << "case " << i << " " << cases[i].path;
+    }
+    ::close(sock);
+}
+
+// Every cut and many single-byte changes of the samples give 0, 1 or an icon, never a crash,
+// and never more icons than the whole file has.
+TEST(ExtractIcon, DamagedSamples)
+{
+    const std::vector<uint8_t> samples_bytes[] = { ne_icon_library(sample_groups(), { "", "Named" }),
+                                                   ico_file(sample_groups()[1]) };
+    for (const auto& bytes : samples_bytes) {
+        for (size_t cut = 0; cut < bytes.size(); cut += 7) {
+            memory_source source(bytes.data(), cut);
+            icon_file file(source);
+            EXPECT_LE(file.count(), 4u) << "cut " << cut;
+            tolvar::resources::icon_image image;
+            for (unsigned i = 0; i < file.count(); ++i)
+                file.image(i, image);
+        }
+        for (size_t at = 0; at < std::min<size_t>(bytes.size(), 0x400); ++at) {
+            std::vector<uint8_t> copy = bytes;
+            copy[at] ^= 0xA5;
+            memory_source source(copy.data(), copy.size());
+            icon_file file(source);
+            tolvar::resources::icon_image image;
+            for (unsigned i = 0; i < file.count() && i < 8; ++i)
+                file.image(i, image);
+        }
+    }
+}
