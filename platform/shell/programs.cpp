@@ -11,8 +11,9 @@
 namespace tolvar::shell {
 namespace {
 
-// What a Debian desktop offers for the programs the desktop starts by name, best first. Names
-// with no counterpart on Debian (setup.exe) have no entry and fail to start with 2.
+// What a Debian desktop offers for the programs the desktop starts by name, best first (each a
+// Debian package's program). Names with no counterpart on Debian (setup.exe) have no entry and
+// fail to start with 2; so does a name none of whose programs is installed.
 struct default_program {
     const char* key;
     std::vector<const char*> commands;   // each a program and its fixed arguments
@@ -25,8 +26,8 @@ const std::vector<default_program>& defaults()
         // A terminal opens in the working directory it is given.
         { "dosprmpt.pif", { "x-terminal-emulator" } },
         { "command.com", { "x-terminal-emulator" } },
-        { "notepad.exe", { "gnome-text-editor", "gedit", "kate", "mousepad", "pluma", "xed",
-                           "featherpad", "leafpad", "x-terminal-emulator -e editor" } },
+        { "notepad.exe", { "gnome-text-editor", "gedit", "kate", "mousepad", "pluma",
+                           "featherpad", "x-terminal-emulator -e editor" } },
         { "calc.exe", { "gnome-calculator", "kcalc", "galculator", "mate-calc", "qalculate-gtk",
                         "xcalc" } },
         { "clock.exe", { "gnome-clocks", "xclock" } },

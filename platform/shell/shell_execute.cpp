@@ -22,7 +22,8 @@ std::string_view text(LPCSTR s) { return s ? std::string_view(s) : std::string_v
 HINSTANCE WINAPI ShellExecute(HWND hwnd, LPCSTR lpszOp, LPCSTR lpszFile, LPCSTR lpszParams,
                               LPCSTR lpszDir, int fsShowCmd)
 {
-    // The show state cannot be handed to a host program; the trace keeps it.
+    // FIXME: no host program we start takes a show state, so a minimised start shows normally;
+    // the trace keeps the state asked for.
     tolvar::host::trace("exec", { text(lpszFile), text(lpszParams), text(lpszDir),
                                   std::to_string(fsShowCmd) });
     using namespace tolvar::shell;
