@@ -27,6 +27,43 @@ namespace {
 
 constexpr HINSTANCE instance = 0x6B01;
 
+// The PE files the cross-check reads: every program, and every twentieth library in name
+// order (the rest of libwine is removed after unpacking, to keep the cache small).
+std::vector<fs::path> chosen_pe_files(const fs::path& folder)
+{
+    std::vector<fs::path> programs, libraries, chosen;
+    for (auto& e : fs::directory_iterator(folder))
+        if (e.is_regular_file())
+            (e.path().extension() == ".exe" ? programs : libraries).push_back(e.path());
+    std::sort(programs.begin(), programs.end());
+    std::sort(libraries.begin(), libraries.end());
+    chosen = programs;
+    for (size_t i = 0; i < libraries.size(); i += 20)
+        if (libraries[i].extension() == ".dll")
+            chosen.push_back(libraries[i]);
+    return chosen;
+}
+
+fs::path pe_folder(const fs::path& root)
+{
+    for (auto& e : fs::recursive_directory_iterator(root))
+        if (e.is_directory() && e.path().filename() == "x86_64-windows")
+            return e.path();
+    return {};
+}
+
+void keep_only_chosen(const fs::path& root)
+{
+    const fs::path folder = pe_folder(root);
+    std::vector<fs::path> chosen = folder.empty() ? std::vector<fs::path>{} : chosen_pe_files(folder);
+    std::vector<fs::path> doomed;
+    for (auto& e : fs::recursive_directory_iterator(root))
+        if (e.is_regular_file() && std::find(chosen.begin(), chosen.end(), e.path()) == chosen.end())
+            doomed.push_back(e.path());
+    for (const fs::path& p : doomed)
+        fs::remove(p);
+}
+
 // The unpacked package, kept below the build directory between runs; empty when it cannot be had.
 fs::path unpacked(const std::string& package)
 {
@@ -49,6 +86,8 @@ fs::path unpacked(const std::string& package)
             if (samples::run({ "dpkg", "-x", e.path().string(), target.string() }) != 0)
                 return {};
             fs::remove(e.path());
+            if (package == "libwine")
+                keep_only_chosen(target);
             std::ofstream(target / ".done") << "unpacked\n";
             return target;
         }
@@ -121,24 +160,10 @@ TEST(RealFiles, WinePeFilesAgreeWithWrestool)
     const fs::path root = unpacked("libwine");
     if (root.empty())
         GTEST_SKIP() << "libwine could not be fetched (apt-get download failed): cross-check skipped";
-    fs::path folder;
-    for (auto& e : fs::recursive_directory_iterator(root))
-        if (e.is_directory() && e.path().filename() == "x86_64-windows")
-            folder = e.path();
+    const fs::path folder = pe_folder(root);
     ASSERT_FALSE(folder.empty()) << "no x86_64-windows folder in libwine";
-    std::vector<fs::path> files;
-    for (auto& e : fs::directory_iterator(folder))
-        if (e.is_regular_file() && (e.path().extension() == ".exe" || e.path().extension() == ".dll"))
-            files.push_back(e.path());
-    std::sort(files.begin(), files.end());
-    int with_icons = 0, checked = 0;
-    for (const fs::path& path : files) {
-        // Programs first: most of them carry icons; then every twentieth library.
-        if (path.extension() == ".dll" && checked % 20 != 0) {
-            ++checked;
-            continue;
-        }
-        ++checked;
+    int with_icons = 0;
+    for (const fs::path& path : chosen_pe_files(folder)) {
         int count = 0;
         samples::wrestool_groups(path.string(), count);
         opened f(path);
