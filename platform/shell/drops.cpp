@@ -83,16 +83,20 @@ bool post_drop(HWND target, POINT screen, const std::vector<std::string>& host_p
 
 size_t unfinished_drops() { return drops_in_use; }
 
+void install_drop_handler()
+{
+    user::set_drop_handler([](HWND target, POINT screen, const std::vector<std::string>& paths) {
+        post_drop(target, screen, paths);
+    });
+}
+
 } // namespace tolvar::shell
 
 /* DragAcceptFiles: whether files dropped from other programs reach `hwnd` (the window's
  * WS_EX_ACCEPTFILES style). */
 void WINAPI DragAcceptFiles(HWND hwnd, BOOL fAccept)
 {
-    // No window takes drops before one has asked for them: this is the moment to hear of them.
-    tolvar::user::set_drop_handler([](HWND target, POINT screen, const std::vector<std::string>& paths) {
-        tolvar::shell::post_drop(target, screen, paths);
-    });
+    tolvar::shell::install_drop_handler();
     LRESULT style = GetWindowLong(hwnd, GWL_EXSTYLE);
     style = fAccept ? (style | WS_EX_ACCEPTFILES) : (style & ~static_cast<LRESULT>(WS_EX_ACCEPTFILES));
     SetWindowLong(hwnd, GWL_EXSTYLE, style);

@@ -17,6 +17,11 @@ namespace tolvar::shell {
 // for the window under the pointer that accepts files.
 bool post_drop(HWND target, POINT screen, const std::vector<std::string>& host_paths);
 
+// Makes post_drop the window manager's drop handler. DragAcceptFiles does it, since no window
+// takes drops before one asks for them; start-up may do it too, for windows that are made with
+// WS_EX_ACCEPTFILES already.
+void install_drop_handler();
+
 // A drop of DOS paths, dropped at `point` (client coordinates); 0 when the table is full.
 HDROP make_drop(std::vector<std::string> dos_paths, POINT point);
 
