@@ -1,9 +1,62 @@
-/* The program's entry point. */
-#include <windows.h>
+/* The program's entry point: one copy only, the Windows directory made current, every setting
+ * read, the shared images loaded, the drive window made, then the one message loop until the
+ * drive window ends the program. */
+#include <ctype.h>
+#include <string.h>
 
+#include <dos.h>
+#include <dir.h>
+
+#include "startup/startup.h"
+#include "windows/folders.h"
+
+/* WINMAIN: gives 0 when another copy runs, 1 when the drive window cannot be made, else the
+ * code of the quit message. The command line and the show state are not used. */
 int PASCAL WINMAIN(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine, int nCmdShow)
 {
+    char WindowsDir[144];
+    TEXTMETRIC Metrics;
+    MSG Msg;
+    HDC hDC;
+    HWND hWnd;
+
     if (hPrevInstance)
         return 0;
-    return 0;
+    hInst = hInstance;
+
+    GetWindowsDirectory(WindowsDir, sizeof(WindowsDir));
+    if (isalpha((unsigned char)WindowsDir[0]) && WindowsDir[1] == ':')
+        setdisk(tolower((unsigned char)WindowsDir[0]) - 'a');
+    chdir(WindowsDir);
+
+    hDTWnd = GetDesktopWindow();
+    hDC = GetDC(hDTWnd);
+    GetTextMetrics(hDC, &Metrics);
+    ReleaseDC(hDTWnd, hDC);
+    strcpy(AboutDlg, Metrics.tmHeight <= 16 ? "AboutSF_Dlg" : "About_Dlg");
+
+    SetErrorMode(SEM_FAILCRITICALERRORS);
+    ReadOptions();
+    LoadImages(hInstance);
+
+    /* Without its main window nothing could end the program, so it ends here. */
+    hWnd = CreateDiskWindow(hInstance);
+    if (!hWnd || hWnd == (HWND)-1) {
+        Cleanup();
+        return 1;
+    }
+    TLWnd = hWnd;
+
+    /* FIXME: the file-change hook (InstallFileCdr), the DeskFiles (OpenDFPWindow, ShowDeskFiles
+     * with InitDeskFiles set), the trash window (ShowTrash, when TrashOn) and, in shell mode,
+     * the "load" and "run" programs of win.ini (RunLoad) join here as they are written. */
+
+    SetFocus(TLWnd);
+    while (GetMessage(&Msg, 0, 0, 0)) {
+        if (!TranslateAccelerator(TLWnd, hAccTable, &Msg)) {
+            TranslateMessage(&Msg);
+            DispatchMessage(&Msg);
+        }
+    }
+    return (int)Msg.wParam;
 }
