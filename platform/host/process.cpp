@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstdlib>
+#include <string>
 
 extern char** environ;
 
@@ -67,6 +68,34 @@ void track(pid_t pid)
         }
     }
     children.push_back(entry);
+}
+
+// A restart replaces the process image but keeps its children: the image before it names
+// them in this variable, and the new one takes them over, so they are still collected.
+constexpr const char* handed_over = "TOLVAR_STARTED_PROGRAMS";
+bool adopted = false;
+
+void adopt_handed_over()
+{
+    if (adopted)
+        return;
+    adopted = true;
+    const char* list = std::getenv(handed_over);
+    if (!list)
+        return;
+    std::string pids = list;
+    unsetenv(handed_over);
+    for (size_t at = 0; at < pids.size();) {
+        size_t end = pids.find(',', at);
+        if (end == std::string::npos)
+            end = pids.size();
+        long pid = std::strtol(pids.substr(at, end - at).c_str(), nullptr, 10);
+        int status;
+        // Only our own children: anything else is no business of ours.
+        if (pid > 0 && waitpid(static_cast<pid_t>(pid), &status, WNOHANG) == 0)
+            track(static_cast<pid_t>(pid));
+        at = end + 1;
+    }
 }
 
 void forget(size_t index)
@@ -256,12 +285,14 @@ bool run_for_output(const std::string& program, const std::vector<std::string>& 
 
 int child_descriptor()
 {
+    adopt_handed_over();
     int epoll = open_epoll();
     return epoll >= 0 ? epoll : -1;
 }
 
 void reap_children()
 {
+    adopt_handed_over();
     for (size_t i = 0; i < children.size();) {
         int status;
         pid_t got = waitpid(children[i].pid, &status, WNOHANG);
@@ -273,7 +304,25 @@ void reap_children()
     }
 }
 
-size_t unreaped_children() { return children.size(); }
+size_t unreaped_children()
+{
+    adopt_handed_over();
+    return children.size();
+}
+
+void hand_over_children()
+{
+    std::string pids;
+    for (const child& entry : children) {
+        if (!pids.empty())
+            pids += ',';
+        pids += std::to_string(entry.pid);
+    }
+    if (pids.empty())
+        unsetenv(handed_over);
+    else
+        setenv(handed_over, pids.c_str(), 1);
+}
 
 bool wait_for_child(pid_t pid, int timeout_ms, int* status)
 {

@@ -45,6 +45,10 @@ void reap_children();
 // How many started processes have not been collected yet.
 size_t unreaped_children();
 
+// Before this process image is replaced by a fresh start of itself: the processes it started
+// are named in the environment, and the new image collects them like its own.
+void hand_over_children();
+
 // Waits up to `timeout_ms` for the started process `pid` to end and collects it; gives its
 // wait status. For tests and for the session's end.
 bool wait_for_child(pid_t pid, int timeout_ms, int* status = nullptr);

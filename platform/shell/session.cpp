@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "host/instance_lock.h"
+#include "host/process.h"
 #include "host/trace.h"
 
 namespace tolvar::shell {
@@ -39,6 +40,7 @@ void restart_self()
     // The new start must find the Windows directory free, and the trace complete.
     host::close_trace();
     host::release_instance_lock();
+    host::hand_over_children();
     std::fflush(nullptr);
     execv("/proc/self/exe", argv.data());
 }

@@ -1,7 +1,9 @@
 // Started by the shell tests to end its own session: "session_helper RECORD TRACE CODE..."
 // appends one line per run to RECORD (its process id, its arguments, and the trace the run
 // before it left), then calls ExitWindows with the CODE of this run (the first for the first
-// run, the second after a restart, and so on).
+// run, the second after a restart, and so on). The first run also starts a short-lived
+// program; the runs after it record how many started programs they took over and whether
+// they collected them.
 #include <unistd.h>
 
 #include <cstdio>
@@ -13,6 +15,7 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include "host/process.h"
 #include "host/trace.h"
 
 int main(int argc, char** argv)
@@ -41,6 +44,17 @@ int main(int argc, char** argv)
 
     if (3 + runs >= argc)
         return 4;
+    if (runs == 0) {
+        tolvar::host::start_process("/bin/sleep", { "sleep", "0.2" }, "");
+    } else {
+        size_t taken_over = tolvar::host::unreaped_children();
+        for (int i = 0; i < 500 && tolvar::host::unreaped_children() > 0; ++i) {
+            usleep(10000);
+            tolvar::host::reap_children();
+        }
+        std::ofstream(record, std::ios::app) << "took over " << taken_over << ", left "
+                                             << tolvar::host::unreaped_children() << '\n';
+    }
     tolvar::host::open_trace(trace);
     ExitWindows(static_cast<DWORD>(std::strtoul(argv[3 + runs], nullptr, 0)), 0);
     return 5;   // ExitWindows came back: the session was not ended

@@ -112,9 +112,10 @@ TEST(ExitWindows, RestartStartsTheSameProgramAgain)
     ASSERT_TRUE(WIFEXITED(status)) << status;
     EXPECT_EQ(WEXITSTATUS(status), 0);
 
-    // The same process image started again, with the same arguments; the first run's trace
-    // ended with its exit line.
+    // The same process started again, with the same arguments; the first run's trace ended
+    // with its exit line, and the program it had started was collected after the restart.
     std::string run = "run " + std::to_string(started.pid) + " " + record + " " + trace + " 0x42 7";
-    EXPECT_EQ(shell_test::read_file(record), run + "\n" + run + "\ntrace exit\t66\n");
+    EXPECT_EQ(shell_test::read_file(record),
+              run + "\n" + run + "\ntrace exit\t66\ntook over 1, left 0\n");
     EXPECT_EQ(shell_test::read_file(trace), "exit\t7\n");
 }
