@@ -370,6 +370,15 @@ start_plan plan_win_exec(std::string_view line)
     return plan;
 }
 
+void watch_started_programs()
+{
+    static bool watched = false;
+    if (!watched && host::child_descriptor() >= 0) {
+        user::watch_descriptor(host::child_descriptor(), host::reap_children);
+        watched = true;
+    }
+}
+
 unsigned carry_out(const start_plan& plan)
 {
     if (plan.result != started_program)
@@ -379,12 +388,7 @@ unsigned carry_out(const start_plan& plan)
     host::start_result started = host::start_process(plan.program, plan.argv, plan.directory);
     if (started.error != 0)
         return start_error_for(started.error);
-    // From the first start on, the message loop collects every program that ends.
-    static bool watched = false;
-    if (!watched && host::child_descriptor() >= 0) {
-        user::watch_descriptor(host::child_descriptor(), host::reap_children);
-        watched = true;
-    }
+    watch_started_programs();
     return started_program;
 }
 

@@ -38,6 +38,10 @@ start_plan plan_shell_execute(std::string_view operation, std::string_view file,
 // WinExec: the first word of the command line is the program, the rest its parameters.
 start_plan plan_win_exec(std::string_view command_line);
 
+// Has the message loop collect started programs as they end. The first start does it; start-up
+// may do it sooner, for programs that a restart handed over.
+void watch_started_programs();
+
 // Starts what the plan says, unless the run records starts instead of making them; gives the
 // plan's result, or the error of a start that failed.
 unsigned carry_out(const start_plan& plan);
