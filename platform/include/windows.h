@@ -11,6 +11,7 @@
 #include "win/files.h"
 #include "win/gdi.h"
 #include "win/user.h"
+#include "win/menus_dialogs.h"
 #include "win/resources.h"
 
 #endif

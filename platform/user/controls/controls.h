@@ -1,0 +1,75 @@
+// What the controls share: their classes, their state behind the window's extra bytes, the
+// colours the parent gives them (WM_CTLCOLOR), notifications, and the drawing pieces of the
+// Windows 3.1 look.
+#pragma once
+
+#include <cstring>
+#include <string>
+
+#include <windows.h>
+
+#include "user/wm.h"
+
+namespace tolvar::user::controls {
+
+// Registers BUTTON, EDIT, STATIC, SCROLLBAR, COMBOBOX and LISTBOX (shared by every instance).
+void register_classes();
+
+LRESULT CALLBACK button_proc(HWND, UINT, WPARAM, LPARAM);
+LRESULT CALLBACK edit_proc(HWND, UINT, WPARAM, LPARAM);
+LRESULT CALLBACK static_proc(HWND, UINT, WPARAM, LPARAM);
+LRESULT CALLBACK scrollbar_proc(HWND, UINT, WPARAM, LPARAM);
+LRESULT CALLBACK combobox_proc(HWND, UINT, WPARAM, LPARAM);
+LRESULT CALLBACK listbox_proc(HWND, UINT, WPARAM, LPARAM);
+
+// A control keeps its state in a heap record whose address lies in its extra bytes.
+template <class T>
+T* state_of(HWND hwnd)
+{
+    window* w = find(hwnd);
+    if (!w || w->extra.size() < sizeof(T*))
+        return nullptr;
+    T* p = nullptr;
+    std::memcpy(&p, w->extra.data(), sizeof p);
+    return p;
+}
+
+template <class T>
+void set_state(HWND hwnd, T* p)
+{
+    if (window* w = find(hwnd); w && w->extra.size() >= sizeof p)
+        std::memcpy(w->extra.data(), &p, sizeof p);
+}
+
+template <class T>
+void drop_state(HWND hwnd)
+{
+    delete state_of<T>(hwnd);
+    set_state<T>(hwnd, static_cast<T*>(nullptr));
+}
+
+DWORD style_of(HWND hwnd);
+bool has_focus(HWND hwnd);
+
+// Asks the parent for the colours to paint with (WM_CTLCOLOR with the control in lParam)
+// and sets them in the DC; gives the brush to fill with.
+HBRUSH parent_colours(HWND control, HDC dc);
+// WM_COMMAND to the parent: the control's identifier and a notification code.
+void notify(HWND control, WORD code);
+
+// The font set with WM_SETFONT (the System font until then), per control.
+HFONT font_of(HWND control);
+void set_font(HWND control, HFONT font);
+void forget_font(HWND control);
+
+std::string text_of(HWND control);
+
+void fill(HDC dc, const RECT& r, int colour);
+void fill_colour(HDC dc, const RECT& r, COLORREF colour);
+void frame(HDC dc, const RECT& r, int colour);
+// The dotted focus rectangle, drawn by inverting every other pixel of its outline.
+void focus_rect(HDC dc, const RECT& r);
+// Text in grey, as disabled controls show it.
+void gray_text(HDC dc, const char* text, RECT r, UINT format);
+
+} // namespace tolvar::user::controls

@@ -1,0 +1,4 @@
+#include "user/controls/controls.h"
+namespace tolvar::user::controls {
+LRESULT CALLBACK edit_proc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) { return DefWindowProc(h, msg, wParam, lParam); }
+}
