@@ -50,8 +50,13 @@ bool start_desktop_host(const options& given, std::string& message, int& exit_co
         the_backend = make_headless_backend();
     user::start_desktop(given.screen_width, given.screen_height);
     user::set_backend(the_backend.get());
-    if (!given.script_path.empty())
-        start_script(std::move(commands));
+    if (!given.script_path.empty()) {
+        size_t first = 0;
+        if (const char* resume = std::getenv(script_resume_variable))
+            first = std::strtoul(resume, nullptr, 10);
+        unsetenv(script_resume_variable);
+        start_script(std::move(commands), first);
+    }
     return true;
 }
 

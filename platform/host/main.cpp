@@ -1,88 +1,11 @@
-// The host's entry point: the stand-in's own options, the host set-up, then the program's WINMAIN.
-#include <cstdio>
-
+// The host's entry point: the stand-in starts the host and then the program's WINMAIN.
 #include <windows.h>
 
-#include "dos/drive_config.h"
-#include "host/config.h"
-#include "host/instance_lock.h"
-#include "host/desktop_host.h"
-#include "host/options.h"
-#include "host/trace.h"
-#include "kernel/kernel.h"
-#include "resources/registry.h"
+#include "host/start.h"
 
 int PASCAL WINMAIN(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine, int nCmdShow);
 
-namespace {
-// The program's instance: the handle its resources are found by.
-constexpr HINSTANCE program_instance = 1;
-}
-
 int main(int argc, char** argv)
 {
-    using namespace tolvar::host;
-
-    options given;
-    std::string message;
-    switch (parse_options(argc, argv, given, message)) {
-    case parse_outcome::exit_success:
-        std::fputs(message.c_str(), stdout);
-        return 0;
-    case parse_outcome::exit_usage:
-        std::fputs(message.c_str(), stderr);
-        return 2;
-    case parse_outcome::run:
-        break;
-    }
-    set_current_options(given);
-
-    // The host configuration first: a malformed one stops the start before anything is made.
-    host_config config;
-    if (!load_config(given.config_path, config, message)) {
-        std::fprintf(stderr, "tolvar: %s\n", message.c_str());
-        return 2;
-    }
-    set_current_config(config);
-    tolvar::kernel::startup(config);
-    if (!tolvar::dos::configure_drives(config, tolvar::dos::default_state_directory())) {
-        std::fprintf(stderr, "tolvar: the drives of %s cannot be set up\n", config.file_path.c_str());
-        return 2;
-    }
-
-    HINSTANCE previous_instance = 0;
-    switch (acquire_instance_lock(config.windows_host_path)) {
-    case instance_lock_result::acquired:
-        break;
-    case instance_lock_result::held_by_another:
-        previous_instance = 1;   // any non-zero handle: the running copy's
-        break;
-    case instance_lock_result::failed:
-        std::fprintf(stderr, "tolvar: cannot open the Windows directory %s\n",
-                     config.windows_host_path.c_str());
-        return 2;
-    }
-
-    if (!given.trace_path.empty() && !open_trace(given.trace_path)) {
-        std::fprintf(stderr, "tolvar: cannot write the trace file '%s'\n", given.trace_path.c_str());
-        return 2;
-    }
-
-    std::string error;
-    if (!tolvar::resources::bind_instance(program_instance, "tolvar_core", &error)) {
-        std::fprintf(stderr, "tolvar: the program's resources cannot be read: %s\n", error.c_str());
-        return 2;
-    }
-
-    int exit_code = 0;
-    if (!start_desktop_host(given, message, exit_code)) {
-        std::fprintf(stderr, "tolvar: %s\n", message.c_str());
-        close_trace();
-        return exit_code;
-    }
-
-    char command_line[] = "";
-    int code = WINMAIN(program_instance, previous_instance, command_line, 1 /* SW_SHOWNORMAL */);
-    close_trace();
-    return code;
+    return tolvar::host::run_program(argc, argv, WINMAIN, "tolvar_core");
 }

@@ -2,6 +2,7 @@
 // message loop's idle point, one input event at a time, as a user would give them.
 #include "host/script.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -358,7 +359,10 @@ struct step {
 
 class runner {
 public:
-    explicit runner(std::vector<script_command> commands) : commands_(std::move(commands)) {}
+    runner(std::vector<script_command> commands, size_t first)
+        : commands_(std::move(commands)), next_(std::min(first, commands_.size())) {}
+
+    size_t commands_begun() const { return next_; }
 
     bool on_idle()
     {
@@ -632,7 +636,7 @@ private:
     }
 
     std::vector<script_command> commands_;
-    size_t next_ = 0;
+    size_t next_;
     std::deque<step> steps_;
     POINT planned_{0, 0};   // where the pointer is once the planned steps have run
     bool waiting_ = false;
@@ -645,12 +649,19 @@ runner* active_runner = nullptr;
 
 } // namespace
 
-void start_script(std::vector<script_command> commands)
+const char script_resume_variable[] = "TOLVAR_SCRIPT_RESUME";
+
+void start_script(std::vector<script_command> commands, size_t first)
 {
     delete active_runner;
-    active_runner = new runner(std::move(commands));
+    active_runner = new runner(std::move(commands), first);
     kernel::use_scripted_time(true);
     user::set_idle_handler([] { return active_runner->on_idle(); });
+}
+
+size_t script_resume_point()
+{
+    return active_runner ? active_runner->commands_begun() : 0;
 }
 
 } // namespace tolvar::host

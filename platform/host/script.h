@@ -43,6 +43,12 @@ bool key_for_character(char c, UINT& vk, bool& shift);
 // Runs the commands from the message loop's idle point; when the last one is done the
 // session ends as ExitWindows(0) does. A command that cannot be carried out stops the run
 // with a message naming its line and exit code 2.
-void start_script(std::vector<script_command> commands);
+// `first` skips the commands before it: a session that restarted itself goes on after the
+// command during which it restarted, instead of running the whole script again.
+void start_script(std::vector<script_command> commands, size_t first = 0);
+
+// Where a restarted session's script goes on: the number of commands begun so far.
+size_t script_resume_point();
+extern const char script_resume_variable[];
 
 } // namespace tolvar::host

@@ -7,10 +7,10 @@ namespace {
 std::FILE* trace_file = nullptr;
 }
 
-bool open_trace(const std::string& path)
+bool open_trace(const std::string& path, bool append)
 {
     close_trace();
-    trace_file = std::fopen(path.c_str(), "w");
+    trace_file = std::fopen(path.c_str(), append ? "a" : "w");
     return trace_file != nullptr;
 }
 

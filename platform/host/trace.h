@@ -9,7 +9,8 @@
 
 namespace tolvar::host {
 
-bool open_trace(const std::string& path);   // false when the file cannot be made
+// False when the file cannot be made. A restarted session appends to the trace it had.
+bool open_trace(const std::string& path, bool append = false);
 void close_trace();
 bool tracing();
 

@@ -8,9 +8,12 @@
 
 #include "host/instance_lock.h"
 #include "host/process.h"
+#include "host/script.h"
 #include "host/trace.h"
 
 namespace tolvar::shell {
+
+const char restart_marker[] = "TOLVAR_RESTARTED";
 
 std::vector<std::string> own_arguments()
 {
@@ -42,6 +45,8 @@ void restart_self()
     host::release_instance_lock();
     host::hand_over_children();
     std::fflush(nullptr);
+    setenv(restart_marker, "1", 1);
+    setenv(host::script_resume_variable, std::to_string(host::script_resume_point()).c_str(), 1);
     execv("/proc/self/exe", argv.data());
 }
 

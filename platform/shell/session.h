@@ -12,6 +12,8 @@ std::vector<std::string> own_arguments();
 
 // Replaces this process with a fresh start of its own executable and arguments. Returns only
 // when that failed (with errno set).
+// The new start finds this variable set in its environment (main() takes it away again).
 void restart_self();
+extern const char restart_marker[];
 
 } // namespace tolvar::shell

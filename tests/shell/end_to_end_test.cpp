@@ -27,12 +27,13 @@ protected:
                    "drop 10 10 " + (tree / "c/docs/a.txt") + "\n"   // on no window
                    "key n\nkey w\nquit\n");
         setenv("TOLVAR_RECORD", (tree / "record").c_str(), 1);
+        setenv("XDG_STATE_HOME", (tree / "state").c_str(), 1);
     }
 
-    std::string run(bool no_exec)
+    std::string run(bool no_exec, const std::string& script = "run.script")
     {
         std::vector<std::string> argv = { "shell_probe", "--headless", "--config", tree / "host.ini",
-                                          "--script", tree / "run.script", "--trace", tree / "trace" };
+                                          "--script", tree / script, "--trace", tree / "trace" };
         if (no_exec)
             argv.push_back("--no-exec");
         std::string output;
@@ -66,4 +67,17 @@ TEST_F(ShellEndToEnd, DropsStartsAndTheEndOfTheSession)
     auto runs = shell_test::wait_for_runs(tree / "record", 1);
     ASSERT_EQ(runs.size(), 1u);
     EXPECT_EQ(runs[0], (std::vector<std::string>{ tree / "c/windows", "--from-config", tree / "c/docs/a.txt" }));
+}
+
+TEST_F(ShellEndToEnd, ARestartedSessionGoesOnWithItsScriptAndTrace)
+{
+    // Run again from the top, the script would restart for ever.
+    write_file(tree / "restart.script", "key r\nkey n\nquit\n");
+    std::string output = run(true, "restart.script");
+    EXPECT_EQ(output, "query\nend 1\nnotepad 33\nquery\nend 1\n");
+    std::string trace = shell_test::read_file(tree / "trace");
+    size_t restart = trace.find("\nexit\t66\n");
+    ASSERT_NE(restart, std::string::npos) << trace;
+    EXPECT_NE(trace.find("\nexec\tnotepad.exe\t", restart), std::string::npos) << trace;
+    EXPECT_EQ(trace.substr(trace.size() - 7), "exit\t0\n") << trace;
 }

@@ -1,19 +1,14 @@
 // A small program on the stand-in for the end-to-end tests of the shell services, started the
 // way the real binary starts: a window that takes dropped files and reports them on standard
-// output, starts Notepad on the key "n" and the clock on "w", and reports the end of the
-// session.
+// output, starts Notepad on the key "n" and the clock on "w", restarts the session on "r", and
+// reports the end of the session.
 #include <cstdio>
 #include <filesystem>
 
 #include <windows.h>
 #include <shellapi.h>
 
-#include "dos/drive_config.h"
-#include "host/config.h"
-#include "host/desktop_host.h"
-#include "host/options.h"
-#include "host/trace.h"
-#include "kernel/kernel.h"
+#include "host/start.h"
 
 namespace {
 
@@ -49,6 +44,8 @@ LRESULT CALLBACK probe_proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
                 ShellExecute(hwnd, nullptr, "notepad.exe", "c:\\docs\\a.txt", "c:\\windows", SW_SHOW))));
         if (wParam == 'w')
             say("clock " + std::to_string(WinExec("clock.exe", SW_MINIMIZE)));
+        if (wParam == 'r')
+            ExitWindows(EW_RESTARTWINDOWS, 0);
         return 0;
     case WM_QUERYENDSESSION:
         say("query");
@@ -82,32 +79,12 @@ int probe_main()
 
 } // namespace
 
+int PASCAL probe_entry(HINSTANCE, HINSTANCE, LPSTR, int)
+{
+    return probe_main();
+}
+
 int main(int argc, char** argv)
 {
-    using namespace tolvar::host;
-    options given;
-    std::string message;
-    if (parse_options(argc, argv, given, message) != parse_outcome::run)
-        return 2;
-    set_current_options(given);
-    host_config config;
-    if (!load_config(given.config_path, config, message)) {
-        std::fprintf(stderr, "%s\n", message.c_str());
-        return 2;
-    }
-    set_current_config(config);
-    tolvar::kernel::startup(config);
-    std::string state = (std::filesystem::path(config.file_path).parent_path() / "state").string();
-    if (!tolvar::dos::configure_drives(config, state))
-        return 2;
-    if (!given.trace_path.empty() && !open_trace(given.trace_path))
-        return 2;
-    int code = 0;
-    if (!start_desktop_host(given, message, code)) {
-        std::fprintf(stderr, "%s\n", message.c_str());
-        return code;
-    }
-    code = probe_main();
-    close_trace();
-    return code;
+    return tolvar::host::run_program(argc, argv, probe_entry, nullptr);
 }
