@@ -63,9 +63,19 @@ void stop_desktop()
 bool end_session(unsigned code)
 {
     std::vector<HWND> tops = top_level_windows();
-    for (HWND h : tops)
-        if (find(h) && !SendMessage(h, WM_QUERYENDSESSION, 0, 0))
+    std::vector<HWND> agreed;
+    for (HWND h : tops) {
+        if (!find(h))
+            continue;
+        if (!SendMessage(h, WM_QUERYENDSESSION, 0, 0)) {
+            // The windows that had agreed learn that the session goes on after all.
+            for (HWND a : agreed)
+                if (find(a))
+                    SendMessage(a, WM_ENDSESSION, FALSE, 0);
             return false;
+        }
+        agreed.push_back(h);
+    }
     for (HWND h : tops)
         if (find(h))
             SendMessage(h, WM_ENDSESSION, TRUE, 0);

@@ -12,7 +12,8 @@ void start_desktop(int width, int height);
 void stop_desktop();
 
 // Ends the session: WM_QUERYENDSESSION to every top-level window (one answering 0 stops it:
-// false), then WM_ENDSESSION with TRUE to each, the trace line `exit <code>`, and the
+// the windows asked before it get WM_ENDSESSION with FALSE, and the result is false), then
+// WM_ENDSESSION with TRUE to each, the trace line `exit <code>`, and the
 // session-end handler. The default handler closes the trace and ends the process with 0.
 bool end_session(unsigned code);
 using session_end_fn = std::function<void(unsigned code)>;

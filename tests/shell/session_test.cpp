@@ -71,8 +71,10 @@ TEST_F(EndSession, OneRefusalKeepsTheSession)
     refuse_in_b = true;
     EXPECT_FALSE(ExitWindows(0, 0));
     EXPECT_FALSE(ExitWindows(EW_RESTARTWINDOWS, 0));
-    // The hidden window C is never asked: B's refusal ends the round.
-    EXPECT_EQ(heard, (std::vector<std::string>{ "A query 0", "B query 0", "A query 0", "B query 0" }));
+    // The hidden window C is never asked: B's refusal ends the round, and A, which had
+    // agreed, hears that the session goes on.
+    EXPECT_EQ(heard, (std::vector<std::string>{ "A query 0", "B query 0", "A end 0",
+                                                "A query 0", "B query 0", "A end 0" }));
     tolvar::host::close_trace();
     EXPECT_EQ(shell_test::read_file(trace), "") << "no exit line";
 }
