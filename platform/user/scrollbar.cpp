@@ -226,6 +226,8 @@ using namespace tolvar::user;
 int WINAPI SetScrollPos(HWND hwnd, int fnBar, int nPos, BOOL fRedraw)
 {
     window* w = find(hwnd);
+    if (w && fnBar == SB_CTL)   // a scroll-bar control keeps its own values
+        return static_cast<int>(SendMessage(hwnd, SBM_SETPOS, static_cast<WPARAM>(nPos), fRedraw));
     if (!w || (fnBar != SB_VERT && fnBar != SB_HORZ))
         return 0;
     scroll_bar& s = info(w, fnBar);
@@ -240,6 +242,8 @@ int WINAPI SetScrollPos(HWND hwnd, int fnBar, int nPos, BOOL fRedraw)
 int WINAPI GetScrollPos(HWND hwnd, int fnBar)
 {
     window* w = find(hwnd);
+    if (w && fnBar == SB_CTL)
+        return static_cast<int>(SendMessage(hwnd, SBM_GETPOS, 0, 0));
     if (!w || (fnBar != SB_VERT && fnBar != SB_HORZ))
         return 0;
     return info(w, fnBar).pos;
@@ -253,6 +257,12 @@ void WINAPI SetScrollRange(HWND hwnd, int fnBar, int nMin, int nMax, BOOL fRedra
     window* w = find(hwnd);
     if (!w)
         return;
+    if (fnBar == SB_CTL) {
+        SendMessage(hwnd, SBM_SETRANGE, static_cast<WPARAM>(nMin), static_cast<LPARAM>(nMax));
+        if (fRedraw)
+            InvalidateRect(hwnd, nullptr, FALSE);
+        return;
+    }
     if (fnBar == SB_BOTH) {
         SetScrollRange(hwnd, SB_VERT, nMin, nMax, fRedraw);
         SetScrollRange(hwnd, SB_HORZ, nMin, nMax, fRedraw);
@@ -273,6 +283,15 @@ void WINAPI SetScrollRange(HWND hwnd, int fnBar, int nMin, int nMax, BOOL fRedra
 void WINAPI GetScrollRange(HWND hwnd, int fnBar, LPINT lpnMinPos, LPINT lpnMaxPos)
 {
     window* w = find(hwnd);
+    if (w && fnBar == SB_CTL) {
+        int range[2] = {0, 0};
+        SendMessage(hwnd, SBM_GETRANGE, 0, reinterpret_cast<LPARAM>(range));
+        if (lpnMinPos)
+            *lpnMinPos = range[0];
+        if (lpnMaxPos)
+            *lpnMaxPos = range[1];
+        return;
+    }
     scroll_bar none{0, 0, 0};
     const scroll_bar& s = (w && (fnBar == SB_VERT || fnBar == SB_HORZ)) ? info(w, fnBar) : none;
     if (lpnMinPos)
@@ -287,6 +306,10 @@ void WINAPI ShowScrollBar(HWND hwnd, int fnBar, BOOL fShow)
     window* w = find(hwnd);
     if (!w)
         return;
+    if (fnBar == SB_CTL) {
+        ShowWindow(hwnd, fShow ? SW_SHOWNA : SW_HIDE);
+        return;
+    }
     if (fnBar == SB_BOTH || fnBar == SB_VERT)
         show_bar(w, SB_VERT, fShow != 0);
     if ((w = find(hwnd)) && (fnBar == SB_BOTH || fnBar == SB_HORZ))

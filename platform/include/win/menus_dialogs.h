@@ -209,6 +209,12 @@ void  WINAPI DrawFocusRect(HDC hdc, LPCRECT lprc);
 /* ---- Scroll-bar controls (SetScrollRange and friends take SB_CTL for them) ---- */
 #define SBS_HORZ  0x0000L
 #define SBS_VERT  0x0001L
+/* What SetScrollPos, GetScrollPos, SetScrollRange and GetScrollRange send a scroll-bar
+ * control for SB_CTL (the numbers later Windows gives these messages). */
+#define SBM_SETPOS   0x00E0
+#define SBM_GETPOS   0x00E1
+#define SBM_SETRANGE 0x00E2
+#define SBM_GETRANGE 0x00E3
 
 /* ---- Combo boxes and list boxes ---- */
 #define CBS_SIMPLE         0x0001L
