@@ -192,6 +192,7 @@ failure resolve_path(const char* path, path_use use, resolved_path& out)
         return f;
     if (entry.found) {
         out.exists = true;
+        out.status = entry.st;
         out.host_name = entry.host_name;
         out.name = entry.shown;
     } else {

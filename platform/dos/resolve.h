@@ -9,6 +9,8 @@
 
 #include <string>
 
+#include <sys/stat.h>
+
 #include "dos/dos_error.h"
 
 namespace tolvar::dos {
@@ -33,6 +35,9 @@ struct resolved_path {
     std::string dos;       // canonical DOS path in lower case: "c:\" or "c:\dir\name"
     std::string dos_dir;   // canonical DOS path of the directory that holds it
     std::string name;      // last component: the short name found, the pattern, or the name to make
+    // The entry's own status (lstat: a link is itself), as the lookup found it, when it exists
+    // and is not a root; callers that only need its type or size need not ask again.
+    struct stat status {};
 };
 
 failure resolve_path(const char* path, path_use use, resolved_path& out);

@@ -76,7 +76,7 @@ icon_file::icon_file(const byte_source& source) : source_(source)
     // The kind of file shows in its first 64 bytes; nothing else is read of other files.
     uint8_t head[64] = {};
     const size_t head_size = static_cast<size_t>(std::min<uint64_t>(sizeof head, source.size()));
-    if (head_size < 6 || !source.read(0, head, head_size))
+    if (head_size < shortest_icon_file || !source.read(0, head, head_size))
         return;
     if (head[0] == 'M' && head[1] == 'Z') {
         kind_ = icon_file_kind::dos;

@@ -44,6 +44,9 @@ private:
     uint64_t size_;
 };
 
+// A file shorter than this is of no kind the reader knows (an .ico header is 6 bytes).
+constexpr uint64_t shortest_icon_file = 6;
+
 enum class icon_file_kind {
     other,     // not a program, library or icon file
     dos,       // an MZ program with no new header: a program without icons

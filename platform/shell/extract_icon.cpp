@@ -20,26 +20,30 @@ constexpr HICON no_icon = 0;
 
 } // namespace
 
-bool names_a_drive(const char* path)
+HICON extract_icon_entry(HINSTANCE instance, const char* host_path, const struct stat& entry, UINT index)
 {
-    return std::isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':' &&
-           (path[2] == '\0' || ((path[2] == '\\' || path[2] == '/') && path[3] == '\0'));
-}
-
-HICON extract_icon_host(HINSTANCE instance, const char* host_path, UINT index)
-{
-    struct stat info;
-    if (::stat(host_path, &info) != 0)
-        return not_an_icon_file;
-    if (S_ISDIR(info.st_mode))
+    struct stat followed;
+    const struct stat* info = &entry;
+    if (S_ISLNK(entry.st_mode)) {
+        if (::stat(host_path, &followed) != 0)
+            return not_an_icon_file;
+        info = &followed;
+    }
+    if (S_ISDIR(info->st_mode))
         return no_icon;
     // FIFOs, sockets and devices are never opened: opening a FIFO would wait for a writer.
-    if (!S_ISREG(info.st_mode))
+    if (!S_ISREG(info->st_mode))
         return not_an_icon_file;
+    // Too short to be any kind the reader knows: nothing to open.
+    if (static_cast<uint64_t>(info->st_size) < resources::shortest_icon_file)
+        return not_an_icon_file;
+    // The entry was a regular file when it was looked up. Should it have become a FIFO since,
+    // O_NONBLOCK keeps the open from waiting and its pread fails, so the answer is still 1;
+    // a status taken again after the open would cost a call on every file for that race.
     const int fd = ::open(host_path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
         return not_an_icon_file;
-    resources::descriptor_source source(fd, static_cast<uint64_t>(info.st_size));
+    resources::descriptor_source source(fd, static_cast<uint64_t>(info->st_size));
     resources::icon_file file(source);
     HICON result;
     if (file.kind() == resources::icon_file_kind::other) {
@@ -56,6 +60,20 @@ HICON extract_icon_host(HINSTANCE instance, const char* host_path, UINT index)
     return result;
 }
 
+bool names_a_drive(const char* path)
+{
+    return std::isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':' &&
+           (path[2] == '\0' || ((path[2] == '\\' || path[2] == '/') && path[3] == '\0'));
+}
+
+HICON extract_icon_host(HINSTANCE instance, const char* host_path, UINT index)
+{
+    struct stat entry;
+    if (::lstat(host_path, &entry) != 0)
+        return not_an_icon_file;
+    return extract_icon_entry(instance, host_path, entry, index);
+}
+
 } // namespace tolvar::shell
 
 /* ExtractIcon: the icon at nIconIndex (from 0) of a Windows program or library (NE or PE) or of
@@ -69,8 +87,11 @@ HICON WINAPI ExtractIcon(HINSTANCE hInst, LPCSTR lpszExeFileName, UINT nIconInde
         return 1;
     if (tolvar::shell::names_a_drive(lpszExeFileName))
         return 0;
-    std::string host;
-    if (!tolvar::dos::dos_to_host(lpszExeFileName, host))
+    // The lookup of the last component already took the entry's status: it is not asked again.
+    tolvar::dos::resolved_path resolved;
+    if (tolvar::dos::resolve_path(lpszExeFileName, tolvar::dos::path_use::create, resolved) || !resolved.exists)
         return 1;
-    return tolvar::shell::extract_icon_host(hInst, host.c_str(), nIconIndex);
+    if (resolved.is_root)
+        return 0;
+    return tolvar::shell::extract_icon_entry(hInst, resolved.host.c_str(), resolved.status, nIconIndex);
 }

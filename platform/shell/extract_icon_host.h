@@ -2,6 +2,8 @@
 // tests and benchmarks.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <windows.h>
 
 namespace tolvar::shell {
@@ -15,6 +17,10 @@ inline bool is_count_index(UINT index) { return index == 0xFFFF || index == 0xFF
 // and for a directory; with the count index, the number of icons (1 for a file of no icons
 // kind, 0 for a directory).
 HICON extract_icon_host(HINSTANCE instance, const char* host_path, UINT index);
+// The same for an entry whose own status (lstat's: a link as itself) the caller already has,
+// as the DOS lookup leaves it; the entry is opened only when that status shows a regular file
+// (or a link to one).
+HICON extract_icon_entry(HINSTANCE instance, const char* host_path, const struct stat& entry, UINT index);
 
 // "c:", "c:\" and "c:/": a drive, which holds no icon.
 bool names_a_drive(const char* path);

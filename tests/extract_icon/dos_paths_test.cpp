@@ -4,6 +4,8 @@
 
 #include <filesystem>
 
+#include <sys/stat.h>
+
 #include <shellapi.h>
 
 #include "dos/drive_table.h"
@@ -19,6 +21,12 @@ TEST(ExtractIconDos, test_ExtractIcon)
     write_file(root + "/readme.txt", { 'h', 'i' });
     write_file(root + "/icons.ico", ico_file({ make_picture(32, 32, 4, 1) }));
     write_file(root + "/two.dll", ne_icon_library({ { make_picture(32, 32, 4, 1) }, { make_picture(32, 32, 8, 2) } }));
+    write_file(root + "/short.ico", { 0, 0, 1, 0, 1 });
+    // The type comes from the lookup of the path: links are followed, special files never opened.
+    std::filesystem::create_symlink(root + "/icons.ico", root + "/link.ico");
+    std::filesystem::create_symlink(root + "/sub", root + "/dirlink");
+    std::filesystem::create_symlink(root + "/nowhere", root + "/broken.ico");
+    ASSERT_EQ(::mkfifo((root + "/fifo").c_str(), 0600), 0);
     tolvar::dos::clear_drives();
     ASSERT_TRUE(tolvar::dos::add_drive('c', root, tolvar::dos::drive_kind::fixed));
     tolvar::dos::start_directories(2);
@@ -39,6 +47,12 @@ TEST(ExtractIconDos, test_ExtractIcon)
         /* 12 */ { "c:\\two.dll", 1, 2 },
         /* 13 */ { "c:\\two.dll", 2, 0 },
         /* 14 */ { "c:\\sub", 0xFFFF, 0 },
+        /* 15 */ { "c:\\link.ico", 0, 2 },
+        /* 16 */ { "c:\\dirlink", 0, 0 },
+        /* 17 */ { "c:\\broken.ico", 0, 1 },
+        /* 18 */ { "c:\\fifo", 0, 1 },
+        /* 19 */ { "c:\\short.ico", 0xFFFF, 1 },
+        /* 20 */ { "c:\\readme.txt\\", 0, 1 },
     };
     for (size_t i = 0; i < std::size(cases); ++i) {
         HICON result = ExtractIcon(0x6C01, cases[i].path, cases[i].index);

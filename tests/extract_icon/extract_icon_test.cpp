@@ -218,6 +218,20 @@ TEST(ExtractIcon, OutcomesForOtherFiles)
     ::close(sock);
 }
 
+// The status comes from the lookup; a regular file that became a FIFO before the open is
+// still answered with 1 at once (a FIFO opened without O_NONBLOCK would wait for a writer).
+TEST(ExtractIcon, FileReplacedByFifoAfterLookup)
+{
+    const std::string dir = samples::scratch_dir("race");
+    const std::string path = write(dir, "was_text.txt", { 't', 'e', 'x', 't', '.', '\n' });
+    struct stat looked_up;
+    ASSERT_EQ(::lstat(path.c_str(), &looked_up), 0);
+    ASSERT_EQ(::mkfifo((dir + "/fifo").c_str(), 0600), 0);
+    ASSERT_EQ(::rename((dir + "/fifo").c_str(), path.c_str()), 0);
+    EXPECT_EQ(tolvar::shell::extract_icon_entry(instance, path.c_str(), looked_up, 0), 1u);
+    EXPECT_EQ(tolvar::shell::extract_icon_entry(instance, path.c_str(), looked_up, count_index), 1u);
+}
+
 // Every cut and many single-byte changes of the samples give 0, 1 or an icon, never a crash,
 // and never more icons than the whole file has.
 TEST(ExtractIcon, DamagedSamples)
