@@ -223,8 +223,33 @@ bool convert(const raw_event& e, MSG& out, bool take, bool& eaten)
 
 bool has_input() { return !events.empty(); }
 
-bool next_raw_input(MSG& out, bool remove)
+bool next_raw_input(MSG& out, bool remove, HWND filter, UINT min, UINT max)
 {
+    if (filter || min || max) {
+        // A filtered call passes over input for other windows and other messages, which
+        // stays queued in its order; only the event taken has its side effects.
+        for (size_t i = 0; i < events.size(); ++i) {
+            raw_event e = events[i];
+            bool eaten = false;
+            MSG m;
+            if (!convert(e, m, false, eaten) || !message_matches(m, filter, min, max))
+                continue;
+            if (!remove) {
+                out = m;
+                return true;
+            }
+            events.erase(events.begin() + static_cast<std::ptrdiff_t>(i));
+            if (!convert(e, out, true, eaten))
+                return false;   // activation ate it
+            if (message_matches(out, filter, min, max))
+                return true;
+            // Taking it changed where it goes (a click that moved the focus): it waits for
+            // an unfiltered call, first in line.
+            post_front(out);
+            return false;
+        }
+        return false;
+    }
     while (!events.empty()) {
         raw_event e = events.front();
         bool eaten = false;

@@ -23,6 +23,17 @@ bool in_range(UINT msg, UINT min, UINT max)
     return msg >= min && msg <= max;
 }
 
+// Whether a filter range takes any message that input becomes (so that a loop peeking
+// for WM_PAINT alone does not hit-test every queued event).
+bool range_has_input(UINT min, UINT max)
+{
+    if (min == 0 && max == 0)
+        return true;
+    auto overlaps = [&](UINT lo, UINT hi) { return min <= hi && max >= lo; };
+    return overlaps(WM_NCMOUSEMOVE, WM_NCMBUTTONDBLCLK) || overlaps(WM_KEYFIRST, WM_KEYLAST) ||
+           overlaps(WM_MOUSEFIRST, WM_MOUSELAST);
+}
+
 bool for_window(HWND msg_hwnd, HWND filter)
 {
     return !filter || msg_hwnd == filter || IsChild(filter, msg_hwnd);
@@ -55,15 +66,8 @@ bool peek(MSG& out, HWND filter, UINT min, UINT max, bool remove)
             quit_pending = false;
         return true;
     }
-    MSG m{};
-    if (has_input() && next_raw_input(m, remove)) {
-        if (for_window(m.hwnd, filter) && in_range(m.message, min, max)) {
-            out = m;
-            return true;
-        }
-        // FIXME: input for another window than the filter's is left waiting; the modal
-        // loops here take all input, so the order of input is never broken.
-    }
+    if (has_input() && range_has_input(min, max) && next_raw_input(out, remove, filter, min, max))
+        return true;
     if (in_range(WM_PAINT, min, max))
         if (window* w = next_to_paint(filter)) {
             out = MSG{};
@@ -80,6 +84,11 @@ bool peek(MSG& out, HWND filter, UINT min, UINT max, bool remove)
 }
 
 } // namespace
+
+bool message_matches(const MSG& m, HWND filter, UINT min, UINT max)
+{
+    return for_window(m.hwnd, filter) && in_range(m.message, min, max);
+}
 
 void post_input_message(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {

@@ -163,7 +163,12 @@ void purge_posted(HWND hwnd);
 bool anything_pending();
 bool has_input();
 void reset_queue();
-bool next_raw_input(MSG& out, bool remove);   // converts raw input to a message
+// Converts raw input to a message: the first event, or with a window or message filter
+// the first whose message passes it (the others stay queued).
+bool next_raw_input(MSG& out, bool remove, HWND filter = 0, UINT min = 0, UINT max = 0);
+// Whether a message passes a GetMessage filter (the window or one of its children; a range
+// of 0 to 0 passes everything).
+bool message_matches(const MSG& m, HWND filter, UINT min, UINT max);
 bool take_raw_mouse(POINT& pos, UINT& message, UINT& mk);   // for the modal tracking loops
 POINT cursor_pos();
 POINT last_input_pos();

@@ -258,6 +258,51 @@ TEST_F(Input, QueueOrder)
     KillTimer(w, 1);
 }
 
+// Takes and dispatches every message a filtered PeekMessage gives, as "name@a" or
+// "name@b" (WM_PAINT left out).
+std::vector<std::string> take_all(HWND filter, UINT min, UINT max, HWND a)
+{
+    std::vector<std::string> got;
+    MSG m;
+    for (int guard = 0; guard < 100 && PeekMessage(&m, filter, min, max, PM_REMOVE); ++guard) {
+        if (m.message != WM_PAINT)
+            got.push_back(tolvar::user::message_name(m.message) + (m.hwnd == a ? "@a" : "@b"));
+        tolvar::testing::dispatch_one(m);
+    }
+    return got;
+}
+
+TEST_F(Input, FilteredPeekPassesOverOtherWindowsInputAndPostedMessages)
+{
+    HWND b = window_at(320, 0);
+    HWND a = window_at(0, 0);   // made last: active, with the focus
+    POINT ao = client_origin(a), bo = client_origin(b);
+    auto queue_both = [&] {
+        desktop.click(bo.x + 5, bo.y + 5);
+        desktop.key('X');
+        desktop.move(ao.x + 5, ao.y + 5);
+        PostMessage(b, WM_USER + 1, 0, 0);
+        PostMessage(a, WM_USER + 2, 0, 0);
+    };
+    queue_both();
+    EXPECT_EQ(join(take_all(a, 0, 0, a)), "WM_USER+2@a WM_KEYDOWN@a WM_CHAR@a WM_KEYUP@a WM_MOUSEMOVE@a");
+    EXPECT_EQ(GetActiveWindow(), a) << "b's click is still queued";
+    EXPECT_EQ(join(take_all(0, 0, 0, a)), "WM_USER+1@b WM_MOUSEMOVE@b WM_LBUTTONDOWN@b WM_LBUTTONUP@b");
+    EXPECT_EQ(GetActiveWindow(), b);
+
+    // A message range: the keys come out of the middle, the mouse stays in its order.
+    SetActiveWindow(a);
+    ASSERT_TRUE(desktop.advance(1000));   // no double click with the first round
+    queue_both();
+    EXPECT_EQ(join(take_all(0, WM_KEYFIRST, WM_KEYLAST, a)), "WM_KEYDOWN@a WM_CHAR@a WM_KEYUP@a");
+    MSG m;
+    EXPECT_TRUE(PeekMessage(&m, 0, WM_MOUSEFIRST, WM_MOUSELAST, PM_NOREMOVE));
+    EXPECT_EQ(m.hwnd, b);
+    EXPECT_EQ(m.message, static_cast<UINT>(WM_MOUSEMOVE));
+    EXPECT_EQ(join(take_all(0, 0, 0, a)),
+              "WM_USER+1@b WM_USER+2@a WM_MOUSEMOVE@b WM_LBUTTONDOWN@b WM_LBUTTONUP@b WM_MOUSEMOVE@a");
+}
+
 TEST_F(Input, ScrollBarHidesWithAnEmptyRangeAndTracksTheThumb)
 {
     HWND w = window_at(0, 0, logged_class, WS_OVERLAPPEDWINDOW | WS_VSCROLL | WS_VISIBLE);
