@@ -290,10 +290,14 @@ HWND CreateDiskWindow(HINSTANCE hInstance)
     return hWnd;
 }
 
+/* Results of IconFolderPath. */
+#define PATH_MADE     0
+#define PATH_NO_ICON  1
+#define PATH_TOO_LONG 2
+
 /* Builds the folder path of icon n: a drive stays as it is ("c:"), the parent entry climbs one
- * level, anything else is appended to its directory; no trailing backslash, lower case. Gives
- * FALSE when the path would be too long for a folder window. */
-static BOOL IconFolderPath(LPWindowMem lpWin, LONG IconNum, LPSTR lpPath)
+ * level, anything else is appended to its directory; no trailing backslash, lower case. */
+static int IconFolderPath(LPWindowMem lpWin, LONG IconNum, LPSTR lpPath)
 {
     HGLOBAL hIcon = GetIconHandle(lpWin, IconNum);
     LPIconRecord lpIcon = hIcon ? (LPIconRecord)GlobalLock(hIcon) : NULL;
@@ -301,7 +305,7 @@ static BOOL IconFolderPath(LPWindowMem lpWin, LONG IconNum, LPSTR lpPath)
     size_t Length;
 
     if (!lpIcon)
-        return FALSE;
+        return PATH_NO_ICON;
     strncpy(Path, lpIcon->Path, sizeof(Path) - 1);
     Path[sizeof(Path) - 1] = '\0';
     if (strcmp(lpIcon->Path, lpIcon->Name) != 0) {
@@ -322,10 +326,10 @@ static BOOL IconFolderPath(LPWindowMem lpWin, LONG IconNum, LPSTR lpPath)
     if (Length > 0 && Path[Length - 1] == '\\')
         Path[--Length] = '\0';
     if (Length > MAX_FOLDER_PATH)
-        return FALSE;
+        return PATH_TOO_LONG;
     strlwr(Path);
     strcpy(lpPath, Path);
-    return TRUE;
+    return PATH_MADE;
 }
 
 /* OpenDirWindow: opens the folder window of icon n of a window (a drive, a directory or the
@@ -342,9 +346,14 @@ HWND OpenDirWindow(LPWindowMem lpWin, LONG IconNum)
         ShowMessage("No Icons for this window!", "Error", MB_OK | MB_ICONEXCLAMATION);
         return (HWND)-1;
     }
-    if (!IconFolderPath(lpWin, IconNum, Path)) {
+    switch (IconFolderPath(lpWin, IconNum, Path)) {
+    case PATH_NO_ICON:
+        return 0;
+    case PATH_TOO_LONG:
         ShowMessage("Path too long!", "Error", MB_OK | MB_ICONEXCLAMATION);
         return 0;
+    default:
+        break;
     }
     if (!DirWin)
         DirWin = RegisterIconClass("Directory", DIR_Img, 0, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW);

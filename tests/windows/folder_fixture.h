@@ -225,7 +225,7 @@ protected:
         return out;
     }
 
-    tolvar::testing::host_tree tree;
+    tolvar::testing::host_tree tree{ "[programs]\nnotepad.exe=/bin/true\n" };
     std::unique_ptr<tolvar::testing::test_desktop> desk;
     fs::path trace_path;
 };
