@@ -58,30 +58,7 @@ short    ReadNumber(LPCSTR lpSection, LPCSTR lpKey, LPCSTR lpDefault, int Size);
 int      UnsaveWindow(LPCSTR lpSection);
 int      RemoveIconChoice(LPCSTR lpSection);
 
-/* Every message box of the program goes through ShowMessage, with the styles of MessageBox.
- * FIXME: message boxes come with the dialogs; until windows.h has them, the styles the program
- * uses are spelled here with their Windows values and ShowMessage only keeps the last message
- * (LastMessage), which the tests read. */
-#ifndef MB_OK
-#define MB_OK              0x0000
-#define MB_YESNO           0x0004
-#define MB_ICONHAND        0x0010
-#define MB_ICONQUESTION    0x0020
-#define MB_ICONEXCLAMATION 0x0030
-#define MB_ICONASTERISK    0x0040
-#define MB_ICONINFORMATION MB_ICONASTERISK
-#define IDOK  1
-#define IDYES 6
-#define IDNO  7
-#endif
+/* Every message box of the program: no owner window, the text, caption and style given. */
 int ShowMessage(LPCSTR lpText, LPCSTR lpCaption, UINT Style);
-
-typedef struct tagMessageSeen {
-    char Text[128];
-    char Caption[32];
-    UINT Style;
-    LONG Count;
-} MessageSeen;
-extern MessageSeen LastMessage;
 
 #endif

@@ -8,6 +8,7 @@
 #include <dos.h>
 
 #include "looks/looks.h"
+#include "resources/ids.h"
 #include "startup/startup.h"
 #include "windows/folders.h"
 
@@ -148,8 +149,13 @@ HGLOBAL InitWindow(HWND hWnd, WORD Type)
     hLastWin = hWinMem;
 
     if (Type == WIN_FOLDER || Type == WIN_DISK) {
-        /* FIXME: "Go to DOS", "Restart Windows" and "Exit Windows" join the system menu, after
-         * separators, once menus exist. */
+        HMENU hSystem = GetSystemMenu(hWnd, FALSE);
+
+        AppendMenu(hSystem, MF_SEPARATOR, 0, NULL);
+        AppendMenu(hSystem, MF_STRING, SYS_GOTODOS, "Go to DOS");
+        AppendMenu(hSystem, MF_SEPARATOR, 0, NULL);
+        AppendMenu(hSystem, MF_STRING, SYS_RESTART, "Restart Windows");
+        AppendMenu(hSystem, MF_STRING, SYS_EXITWINDOWS, "Exit Windows");
     }
 
     if (Type == WIN_FOLDER || Type == WIN_DISK || Type == WIN_TRASH) {

@@ -61,12 +61,27 @@ int PopupItems(LPWindowMem lpWin, BOOL Caption, PopupItem *lpItems)
 }
 
 /* TrackIconMenu: shows the icon menu or the window menu of a window at the mouse cursor,
- * centred on it and answering to either button; the choice arrives as a command. Gives 0.
- * FIXME: menus come with the dialogs; until then the items are made and nothing is shown. */
+ * centred on it and answering to either button; the choice arrives as a command. Gives 0. */
 int TrackIconMenu(HWND hWnd, LPWindowMem lpWin, BOOL Caption)
 {
     PopupItem Items[POPUP_MAX];
+    int Count = PopupItems(lpWin, Caption, Items), i;
+    HMENU hMenu = CreatePopupMenu();
+    POINT Cursor;
 
-    PopupItems(lpWin, Caption, Items);
+    if (!hMenu)
+        return 0;
+    for (i = 0; i < Count; i++) {
+        if (Items[i].Flags & POPUP_SEPARATOR) {
+            AppendMenu(hMenu, MF_SEPARATOR, 0, NULL);
+            continue;
+        }
+        AppendMenu(hMenu, MF_STRING | ((Items[i].Flags & POPUP_GREYED) ? MF_GRAYED : 0)
+                              | ((Items[i].Flags & POPUP_CHECKED) ? MF_CHECKED : 0),
+                   Items[i].Command, Items[i].Text);
+    }
+    GetCursorPos(&Cursor);
+    TrackPopupMenu(hMenu, TPM_CENTERALIGN | TPM_RIGHTBUTTON, Cursor.x, Cursor.y, 0, hWnd, NULL);
+    DestroyMenu(hMenu);
     return 0;
 }

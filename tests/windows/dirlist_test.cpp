@@ -69,7 +69,7 @@ TEST_F(DirList, ParentEntryInSubdirectoriesOnlyAndNamesInLowerCase)
     file("Docs/README.TXT");
     dir("Docs/Sub");
     WindowMem root = folder("c:"), docs = folder("c:\\docs");
-    LONG messages = LastMessage.Count;
+    size_t messages = box_count();
 
     EXPECT_EQ(GetDirList(&root), 0);
     EXPECT_EQ(names_of(root), "docs windows") << "a root lists neither . nor ..";
@@ -82,7 +82,7 @@ TEST_F(DirList, ParentEntryInSubdirectoriesOnlyAndNamesInLowerCase)
     EXPECT_EQ(named(docs, "..").hIcon, PAR_Img);
     EXPECT_EQ(named(docs, "..").Kind, KIND_CONTAINER);
     EXPECT_EQ(named(docs, "sub").hIcon, DIR_Img);
-    EXPECT_EQ(LastMessage.Count, messages) << "no message on success";
+    EXPECT_EQ(box_count(), messages) << "no message on success";
     FreeIconMem(&root);
     FreeIconMem(&docs);
 }
@@ -93,13 +93,13 @@ TEST_F(DirList, EmptyRootMissingDirectoryAndOutOfMemory)
     fs::create_directories(empty);
     ASSERT_TRUE(tolvar::dos::add_drive('e', empty.string(), tolvar::dos::drive_kind::removable));
     WindowMem e = folder("e:"), missing = folder("c:\\nothere");
-    LONG messages = LastMessage.Count;
+    size_t messages = box_count();
 
     EXPECT_EQ(GetDirList(&e), 0) << "an empty root is a success";
     EXPECT_EQ(e.hFirstIcon, 0u);
     EXPECT_EQ(e.IconCount, 0);
     EXPECT_EQ(GetDirList(&missing), -1);
-    EXPECT_EQ(LastMessage.Count, messages) << "a missing directory shows no message";
+    EXPECT_EQ(box_count(), messages) << "a missing directory shows no message";
 
     // Memory runs out at the third record: the two read so far stay, counted and unsorted.
     for (const char* name : { "c.txt", "a.txt", "b.txt", "d.txt" })
@@ -115,8 +115,8 @@ TEST_F(DirList, EmptyRootMissingDirectoryAndOutOfMemory)
     tolvar::kernel::fail_nth_call(tolvar::kernel::failure_point::global_alloc, 3);
     EXPECT_EQ(GetDirList(&mem), 0);
     tolvar::kernel::fail_nth_call(tolvar::kernel::failure_point::global_alloc, 0);
-    EXPECT_STREQ(LastMessage.Text, "Error initializing directory.  Most probable cause is insufficient memory.");
-    EXPECT_STREQ(LastMessage.Caption, "Error");
+    EXPECT_EQ(last_box().text, "Error initializing directory.  Most probable cause is insufficient memory.");
+    EXPECT_EQ(last_box().caption, "Error");
     EXPECT_EQ(mem.IconCount, 2);
     EXPECT_EQ(names_of(mem), search_order.substr(0, search_order.find(' ', search_order.find(' ') + 1)));
     FreeIconMem(&mem);

@@ -20,6 +20,7 @@
 #include "host/options.h"
 #include "host/trace.h"
 #include "resources/registry.h"
+#include "testing/answerers.h"
 #include "testing/desktop.h"
 #include "testing/host_tree.h"
 
@@ -46,6 +47,10 @@ protected:
         ASSERT_TRUE(tolvar::host::open_trace(trace_path.string()));
         write_profile(profile_text());
         desk = std::make_unique<tolvar::testing::test_desktop>();
+        // Every message box is answered with OK and recorded; the tests read the record.
+        answers = std::make_unique<tolvar::testing::answerers>();
+        for (const char* caption : { "Error", "Error!", "Note", "Timer" })
+            answers->box(caption, "", IDOK, tolvar::testing::answerers::always);
         std::string error;
         ASSERT_TRUE(tolvar::resources::bind_instance(program_instance, "tolvar_core", &error)) << error;
 
@@ -59,7 +64,6 @@ protected:
         hDTWnd = GetDesktopWindow();
         ReadOptions();
         LoadImages(program_instance);
-        LastMessage = MessageSeen{};
     }
 
     void TearDown() override
@@ -67,6 +71,7 @@ protected:
         if (hFirstWin)
             Cleanup();
         hFirstWin = hLastWin = 0;
+        answers.reset();
         desk.reset();
         tolvar::host::close_trace();
         tolvar::host::set_current_options(tolvar::host::options{});
@@ -103,6 +108,13 @@ protected:
     }
 
     bool pump() { return desk->pump(); }
+
+    // The message boxes shown so far, and the last of them.
+    size_t box_count() const { return answers->boxes().size(); }
+    tolvar::testing::box_record last_box() const
+    {
+        return answers->boxes().empty() ? tolvar::testing::box_record{} : answers->boxes().back();
+    }
 
     // The drive window, made the way start-up makes it.
     HWND drive_window()
@@ -227,6 +239,7 @@ protected:
 
     tolvar::testing::host_tree tree{ "[programs]\nnotepad.exe=/bin/true\n" };
     std::unique_ptr<tolvar::testing::test_desktop> desk;
+    std::unique_ptr<tolvar::testing::answerers> answers;
     fs::path trace_path;
 };
 

@@ -88,6 +88,20 @@ TEST_F(Opening, DriveWindowShowsEachDriveByItsKind)
     EXPECT_EQ(r.right - r.left, 375);
     EXPECT_EQ(r.bottom - r.top, 300);
     EXPECT_TRUE(IsWindowVisible(hWnd));
+
+    // The shell items at the end of the system menu.
+    HMENU system = GetSystemMenu(hWnd, FALSE);
+    int count = GetMenuItemCount(system);
+    ASSERT_GE(count, 5);
+    const char* tail[] = { "-", "Go to DOS", "-", "Restart Windows", "Exit Windows" };
+    UINT ids[] = { 0, 3, 0, 1, 2 };
+    for (int i = 0; i < 5; i++) {
+        char text[32] = "-";
+        GetMenuString(system, count - 5 + i, text, sizeof text, MF_BYPOSITION);
+        EXPECT_STREQ(*text ? text : "-", tail[i]) << "item " << i;
+        if (ids[i])
+            EXPECT_EQ(GetMenuItemID(system, count - 5 + i), ids[i]) << tail[i];
+    }
 }
 
 TEST_F(Opening, DriveWindowFailures)
@@ -96,9 +110,9 @@ TEST_F(Opening, DriveWindowFailures)
     HWND hWnd = CreateDiskWindow(program_instance);
     fail_nth_call(failure_point::set_timer, 0);
     ASSERT_NE(hWnd, (HWND)-1) << "the drive window works without its timer";
-    EXPECT_STREQ(LastMessage.Text, "Update timer could not be installed!");
-    EXPECT_STREQ(LastMessage.Caption, "Timer");
-    EXPECT_EQ(LastMessage.Style, (UINT)MB_OK);
+    EXPECT_EQ(last_box().text, "Update timer could not be installed!");
+    EXPECT_EQ(last_box().caption, "Timer");
+    EXPECT_EQ(last_box().style, (UINT)MB_OK);
     TLWnd = hWnd;
     Cleanup();
     TLWnd = 0;
@@ -271,9 +285,9 @@ TEST_F(Opening, RefusalsAndTheWindowList)
     ASSERT_NE(at, 0u);
     EXPECT_EQ(std::strlen(record(at).Path), 110u);
     EXPECT_EQ(open(at, level), 0u);
-    EXPECT_STREQ(LastMessage.Text, "Path too long!");
-    EXPECT_STREQ(LastMessage.Caption, "Error");
-    EXPECT_EQ(LastMessage.Style, (UINT)(MB_OK | MB_ICONEXCLAMATION));
+    EXPECT_EQ(last_box().text, "Path too long!");
+    EXPECT_EQ(last_box().caption, "Error");
+    EXPECT_EQ(last_box().style, (UINT)(MB_OK | MB_ICONEXCLAMATION));
 
     // A window without icons.
     HWND c = FindTLWindow("c:");
@@ -281,11 +295,11 @@ TEST_F(Opening, RefusalsAndTheWindowList)
     none.hFirstIcon = 0;
     none.IconCount = 0;
     EXPECT_EQ(OpenDirWindow(&none, 0), (HWND)-1);
-    EXPECT_STREQ(LastMessage.Text, "No Icons for this window!");
+    EXPECT_EQ(last_box().text, "No Icons for this window!");
 
     // A record for a window that has one.
     EXPECT_EQ(InitWindow(c, WIN_FOLDER), 0u);
-    EXPECT_STREQ(LastMessage.Text, "Window already exists!");
+    EXPECT_EQ(last_box().text, "Window already exists!");
 
     // A folder that vanished before its window could read it: the record is taken out again.
     std::string before = window_list();
@@ -329,7 +343,7 @@ TEST_F(Opening, GetWindowInfoCopiesTheRecordOrLeavesTheCopyAlone)
     HWND plain = CreateWindow("Directory", "plain", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, 0, 0,
                               program_instance, NULL);
     EXPECT_EQ(GetWindowInfo(plain, &copy), -1);
-    EXPECT_STREQ(LastMessage.Text, "Window does not contain a window memory handle!");
+    EXPECT_EQ(last_box().text, "Window does not contain a window memory handle!");
     EXPECT_STREQ(copy.Path, "sentinel");
     DestroyWindow(plain);
 

@@ -216,6 +216,30 @@ TEST_F(Procedure, PopupItemsAndTheirGreying)
         << "sort items need two icons";
 }
 
+TEST_F(Procedure, MenusOfTheCaptionAndTheClientArea)
+{
+    RECT outer;
+    GetWindowRect(p, &outer);
+    answers->menu("Sort by Size");
+    settle();
+    desk->click(outer.left + 60, outer.top + 10, mouse_button::right);
+    ASSERT_TRUE(pump()) << desk->failure();
+    EXPECT_EQ(record(p).Sort, SORT_SIZE);
+    ASSERT_EQ(answers->menus_seen().size(), 1u);
+    EXPECT_EQ(answers->menus_seen()[0], "*Sort by Name|Sort by Date|Sort by Size|Sort by Extension|-|"
+                                        "Save Window|Unsave Window|-|Preferences...|-|Help...|About...");
+
+    click(p, 2);
+    answers->menu("Update");
+    POINT at = screen(p, 5, 5);
+    desk->click(at.x, at.y, mouse_button::right);
+    ASSERT_TRUE(pump()) << desk->failure();
+    ASSERT_EQ(answers->menus_seen().size(), 2u);
+    EXPECT_EQ(answers->menus_seen()[1], "Copy...|Move...|Delete|Rename...|Attributes...|Create Directory...|-|"
+                                        "Update|-|Change Icon...|Add to Desktop|-|Help...|About...");
+    EXPECT_EQ(selection(p), "") << "Update ran; the right button itself changes no selection";
+}
+
 TEST_F(Procedure, DoubleClicksAndCloseParent)
 {
     struct {
@@ -283,7 +307,7 @@ TEST_F(Procedure, DocumentsAndProgramsStartThroughTheShell)
     HWND tools = open(FindTLWindow("c:"), "tools");
     BringWindowToTop(p);
     setdisk(0);
-    LONG messages = LastMessage.Count;
+    size_t messages = box_count();
     double_click(p, index_of(p, "b.txt"));
     auto execs = trace_lines("exec");
     ASSERT_EQ(execs.size(), 1u);
@@ -293,16 +317,16 @@ TEST_F(Procedure, DocumentsAndProgramsStartThroughTheShell)
     dos_getcwd(cwd, sizeof cwd);
     EXPECT_EQ(lower(cwd), "c:\\p");
     EXPECT_EQ(GetCursor(), hArrow);
-    EXPECT_EQ(LastMessage.Count, messages) << "a start that worked shows nothing";
+    EXPECT_EQ(box_count(), messages) << "a start that worked shows nothing";
 
     // A document whose program is missing.
     file("p/odd.zqx");
     PostMessage(p, WM_COMMAND, 18, 0);
     ASSERT_TRUE(pump());
     double_click(p, index_of(p, "odd.zqx"));
-    EXPECT_STREQ(LastMessage.Text, "Could not execute application.");
-    EXPECT_STREQ(LastMessage.Caption, "Error");
-    EXPECT_EQ(LastMessage.Style, (UINT)(MB_OK | MB_ICONEXCLAMATION));
+    EXPECT_EQ(last_box().text, "Could not execute application.");
+    EXPECT_EQ(last_box().caption, "Error");
+    EXPECT_EQ(last_box().style, (UINT)(MB_OK | MB_ICONEXCLAMATION));
 
     // RunProgram on a directory opens its window and never calls the shell.
     size_t before = trace_lines("exec").size();
