@@ -75,11 +75,14 @@ LRESULT on_syscommand(window* w, WPARAM wParam, LPARAM lParam)
     switch (cmd) {
     case SC_MOVE:
     case SC_SIZE: {
-        int hit = HTCAPTION;
-        if (cmd == SC_SIZE) {
-            int code = static_cast<int>(wParam & 0x0F);
-            hit = code ? HTLEFT + code - 1 : HTBOTTOMRIGHT;
+        // The low four bits say where the mouse took hold (the caption, a border); without
+        // them the command came from the system menu or the keyboard, and the keys drive it.
+        int code = static_cast<int>(wParam & 0x0F);
+        if (!code) {
+            run_move_size_loop(w, cmd == SC_MOVE ? HTCAPTION : 0, last_input_pos(), false);
+            return 0;
         }
+        int hit = cmd == SC_MOVE ? HTCAPTION : HTLEFT + code - 1;
         // The loop starts where the press was, whatever a posted message carries.
         run_move_size_loop(w, hit, last_input_pos(), true);
         return 0;

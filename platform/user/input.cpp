@@ -265,6 +265,12 @@ bool next_raw_input(MSG& out, bool remove, HWND filter, UINT min, UINT max)
 }
 
 POINT cursor_pos() { return async_pos; }
+
+void warp_pointer(POINT screen)
+{
+    gdi::surface& fb = framebuffer();
+    async_pos = sync_pos = POINT{clamp_coord(screen.x, fb.width), clamp_coord(screen.y, fb.height)};
+}
 POINT last_input_pos() { return sync_pos; }
 HCURSOR current_cursor() { return cursor_shown >= 0 ? cursor : 0; }
 bool async_button_down(int vkey) { return (async_keys[vkey & 0xFF] & 0x80) != 0; }

@@ -154,6 +154,9 @@ void update_tree(window* w);
 void drop_paint_state(window* w);
 
 // ---- move and size loop (moveloop.cpp)
+// hit: HTCAPTION to move, a border to size, 0 to size from the keyboard (a key picks the
+// border). With button_held the mouse drives it from `start` until the release; without,
+// the keyboard does until Enter, Escape or a click.
 void run_move_size_loop(window* w, int hit, POINT start, bool button_held);
 
 // ---- message queue and input (queue.cpp, input.cpp)
@@ -171,6 +174,8 @@ bool next_raw_input(MSG& out, bool remove, HWND filter = 0, UINT min = 0, UINT m
 bool message_matches(const MSG& m, HWND filter, UINT min, UINT max);
 bool take_raw_mouse(POINT& pos, UINT& message, UINT& mk);   // for the modal tracking loops
 POINT cursor_pos();
+// Puts the pointer somewhere without a WM_MOUSEMOVE (the keyboard move and size loop).
+void warp_pointer(POINT screen);
 POINT last_input_pos();
 HCURSOR current_cursor();
 bool async_button_down(int vkey);

@@ -447,4 +447,79 @@ TEST_F(Input, CaptionDragMovesAndIconDoubleClickRestores)
     EXPECT_EQ(r.right, s.right);
 }
 
+// The system menu's Move and Size: the keyboard drives the loop. Each stage of keys is
+// given when the loop waits, after noting where the pointer is.
+struct keyboard_loop_case {
+    const char* context;
+    UINT command;
+    std::vector<std::vector<UINT>> stages;   // 0 in a stage: a click where the pointer is
+    POINT pointer_at_start;                  // relative to the window's top left
+    POINT pointer_after_first;               // {-1, -1}: not checked
+    RECT change;                             // added to left, top, right, bottom
+};
+
+TEST_F(Input, SystemMenuMoveAndSizeRunFromTheKeyboard)
+{
+    const keyboard_loop_case cases[] = {
+        {"move, Enter applies", SC_MOVE, {{VK_RIGHT}, {VK_RIGHT, VK_DOWN, VK_RETURN}}, {100, 13}, {108, 13},
+         {16, 8, 16, 8}},
+        {"move, Escape restores", SC_MOVE, {{VK_RIGHT, VK_DOWN}, {VK_ESCAPE}}, {100, 13}, {108, 21}, {0, 0, 0, 0}},
+        {"move, a click applies", SC_MOVE, {{VK_LEFT, VK_LEFT, VK_UP}, {0}}, {100, 13}, {84, 5},
+         {-16, -8, -16, -8}},
+        {"size: a key picks the right border, a key across it the corner", SC_SIZE,
+         {{VK_RIGHT}, {VK_RIGHT, VK_RIGHT, VK_DOWN, VK_DOWN, VK_RETURN}}, {100, 75}, {199, 75}, {0, 0, 16, 8}},
+        {"size by the left border", SC_SIZE, {{VK_LEFT}, {VK_LEFT, VK_RETURN}}, {100, 75}, {0, 75}, {-8, 0, 0, 0}},
+        {"size by the top border, never below the smallest size", SC_SIZE,
+         {{VK_UP}, {VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN,
+                    VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN, VK_RETURN}},
+         {100, 75}, {100, 0}, {0, 150 - GetSystemMetrics(SM_CYMINTRACK), 0, 0}},
+        {"size, Escape restores", SC_SIZE, {{VK_DOWN}, {VK_DOWN, VK_ESCAPE}}, {100, 75}, {100, 149}, {0, 0, 0, 0}},
+    };
+    HWND w = window_at(100, 100);
+    for (const keyboard_loop_case& c : cases) {
+        MoveWindow(w, 100, 100, 200, 150, TRUE);
+        ASSERT_TRUE(desktop.pump()) << c.context;
+        RECT before;
+        GetWindowRect(w, &before);
+        // A pixel on the left frame that the checkered outline inverts.
+        POINT on_frame{before.left + 1 + ((before.left + 1 + before.top + 40) & 1), before.top + 40};
+        uint32_t plain = desktop.pixel(on_frame.x, on_frame.y);
+        std::vector<POINT> pointer;
+        std::vector<uint32_t> frame_pixel;
+        for (const auto& stage : c.stages)
+            desktop.when_waiting([&, stage] {
+                POINT p;
+                GetCursorPos(&p);
+                pointer.push_back(POINT{p.x - before.left, p.y - before.top});
+                frame_pixel.push_back(desktop.pixel(on_frame.x, on_frame.y));
+                for (UINT k : stage) {
+                    if (k)
+                        desktop.key(k);
+                    else
+                        desktop.click(p.x, p.y);
+                }
+            });
+        log.clear();
+        PostMessage(w, WM_SYSCOMMAND, c.command, 0);
+        ASSERT_TRUE(desktop.pump()) << c.context << ": " << desktop.failure();
+        ASSERT_EQ(pointer.size(), c.stages.size()) << c.context;
+        EXPECT_EQ(pointer[0].x, c.pointer_at_start.x) << c.context;
+        EXPECT_EQ(pointer[0].y, c.pointer_at_start.y) << c.context;
+        EXPECT_EQ(pointer[1].x, c.pointer_after_first.x) << c.context;
+        EXPECT_EQ(pointer[1].y, c.pointer_after_first.y) << c.context;
+        EXPECT_NE(frame_pixel[0], plain) << c.context << ": the outline shows at once";
+        RECT after;
+        GetWindowRect(w, &after);
+        EXPECT_EQ(after.left - before.left, c.change.left) << c.context;
+        EXPECT_EQ(after.top - before.top, c.change.top) << c.context;
+        EXPECT_EQ(after.right - before.right, c.change.right) << c.context;
+        EXPECT_EQ(after.bottom - before.bottom, c.change.bottom) << c.context;
+        bool changed = c.change.left || c.change.top || c.change.right || c.change.bottom;
+        EXPECT_EQ(log.count(WM_WINDOWPOSCHANGED, w), changed ? 1 : 0) << c.context;
+        EXPECT_EQ(log.count(WM_LBUTTONDOWN, w), 0) << c.context << ": the loop takes the click";
+        EXPECT_EQ(desktop.pixel(on_frame.x + after.left - before.left, on_frame.y + after.top - before.top), plain)
+            << c.context << ": the outline is gone";
+    }
+}
+
 } // namespace
