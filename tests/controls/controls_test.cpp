@@ -158,12 +158,30 @@ TEST_F(Controls, DialogLifeAndTrace)
     desktop.when_waiting([&] { desktop.key(VK_RETURN); });
     EXPECT_EQ(DialogBox(instance, "Popup_Dlg", 0, test_proc), 0);
     EXPECT_EQ(commands, (std::vector<int>{IDCANCEL, IDOK}));
+
+    // A procedure that sets the focus itself answers WM_INITDIALOG with 0, and the focus stays.
+    hook = nullptr;
+    int focused = 0;
+    desktop.when_waiting([&] {
+        focused = GetDlgCtrlID(GetFocus());
+        EndDialog(dialog, 5);
+    });
+    BOOL (*proc)(HWND, UINT, WPARAM, LPARAM) = [](HWND dlg, UINT msg, WPARAM w, LPARAM l) -> BOOL {
+        if (msg == WM_INITDIALOG) {
+            test_proc(dlg, msg, w, l);
+            SetFocus(GetDlgItem(dlg, 102));
+            return FALSE;
+        }
+        return test_proc(dlg, msg, w, l);
+    };
+    EXPECT_EQ(DialogBox(instance, "Every_Dlg", 0, proc), 5);
+    EXPECT_EQ(focused, 102);
 }
 
 TEST_F(Controls, DialogManagerKeys)
 {
-    std::vector<HWND> focus;
-    auto record = [&] { focus.push_back(GetFocus()); };
+    std::vector<int> focus;
+    auto record = [&] { focus.push_back(GetDlgCtrlID(GetFocus())); };
     int result = run({
         [&] { desktop.key(VK_TAB); }, record,                                  // 102
         [&] { desktop.key(VK_TAB); desktop.key(VK_TAB); }, record,             // scroll bar, then 103
@@ -189,13 +207,7 @@ TEST_F(Controls, DialogManagerKeys)
         },
     });
     EXPECT_EQ(result, IDCANCEL);
-    ASSERT_EQ(focus.size(), 6u);
-    EXPECT_EQ(focus[0], GetDlgItem(0, 0) == 0 ? focus[0] : 0);
-    std::vector<int> ids;
-    for (HWND h : focus)
-        ids.push_back(GetDlgCtrlID(h));
-    // (the dialog is gone; the identifiers were read while it lived)
-    (void)ids;
+    EXPECT_EQ(focus, (std::vector<int>{102, 103, 107, 102, 201, 200}));
     EXPECT_EQ(codes(WM_COMMAND, 105), std::vector<int>{BN_CLICKED});
     EXPECT_EQ(codes(WM_COMMAND, 201), std::vector<int>{BN_CLICKED});
 }
