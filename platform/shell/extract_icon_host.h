@@ -2,6 +2,7 @@
 // tests and benchmarks.
 #pragma once
 
+#include <cstdint>
 #include <sys/stat.h>
 
 #include <windows.h>
@@ -21,6 +22,15 @@ HICON extract_icon_host(HINSTANCE instance, const char* host_path, UINT index);
 // as the DOS lookup leaves it; the entry is opened only when that status shows a regular file
 // (or a link to one).
 HICON extract_icon_entry(HINSTANCE instance, const char* host_path, const struct stat& entry, UINT index);
+
+// Files found to be no program, library or icon file are remembered by their status (device,
+// inode, size, modification and change times) and answered with 1 without being opened while
+// that status is unchanged. Only a file whose last change lies at least the trust age (2.1 s)
+// back when it is read is remembered, so that a change within one tick of a file system's
+// clock cannot hide behind an unchanged status.
+void forget_plain_files();
+// For tests: 0 remembers every file.
+void set_plain_file_trust_age(int64_t age_ns);
 
 // "c:", "c:\" and "c:/": a drive, which holds no icon.
 bool names_a_drive(const char* path);

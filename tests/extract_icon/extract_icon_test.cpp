@@ -232,6 +232,61 @@ TEST(ExtractIcon, FileReplacedByFifoAfterLookup)
     EXPECT_EQ(tolvar::shell::extract_icon_entry(instance, path.c_str(), looked_up, count_index), 1u);
 }
 
+// Files found to be no icon file are answered from memory while their status is unchanged;
+// any change that shows in the status (size, inode, times) has the file read again.
+TEST(ExtractIcon, RememberedPlainFilesAreReadAgainWhenChanged)
+{
+    struct trust_everything {
+        trust_everything() { tolvar::shell::forget_plain_files(); tolvar::shell::set_plain_file_trust_age(0); }
+        ~trust_everything() { tolvar::shell::forget_plain_files(); tolvar::shell::set_plain_file_trust_age(2'100'000'000); }
+    } guard;
+    const std::string dir = samples::scratch_dir("remembered");
+    const std::vector<uint8_t> icon = ico_file({ make_picture(32, 32, 4, 1) });
+    const std::vector<uint8_t> text = { 'n', 'o', ' ', 'i', 'c', 'o', 'n', '\n' };
+
+    struct { const char* name; void (*change)(const std::string& path, const std::vector<uint8_t>& icon); } cases[] = {
+        /* 0 */ { "rewritten", [](const std::string& path, const std::vector<uint8_t>& icon) {
+                     ASSERT_TRUE(write_file(path, icon)); } },
+        /* 1 */ { "replaced", [](const std::string& path, const std::vector<uint8_t>& icon) {
+                     ASSERT_TRUE(write_file(path + ".new", icon));
+                     ASSERT_EQ(::rename((path + ".new").c_str(), path.c_str()), 0); } },
+        /* 2 */ { "grown", [](const std::string& path, const std::vector<uint8_t>& icon) {
+                     // The same inode, the icon written over the text from its first byte.
+                     const int fd = ::open(path.c_str(), O_WRONLY);
+                     ASSERT_EQ(::pwrite(fd, icon.data(), icon.size(), 0), static_cast<ssize_t>(icon.size()));
+                     ::close(fd); } },
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const std::string path = write(dir, cases[i].name, text);
+        EXPECT_EQ(extract_icon_host(instance, path.c_str(), 0), 1u) << "case " << i;
+        EXPECT_EQ(extract_icon_host(instance, path.c_str(), count_index), 1u) << "case " << i << ": remembered";
+        cases[i].change(path, icon);
+        HICON result = extract_icon_host(instance, path.c_str(), 0);
+        EXPECT_GT(result, 1u) << "case " << i << " " << cases[i].name;
+        DestroyIcon(result);
+    }
+}
+
+// A file changed just now may change again within the same tick of its file system's clock,
+// which its status would not show: it is read every time until it has aged.
+TEST(ExtractIcon, FreshFilesAreNotRemembered)
+{
+    tolvar::shell::forget_plain_files();
+    const std::string dir = samples::scratch_dir("fresh");
+    std::vector<uint8_t> bytes = ico_file({ make_picture(32, 32, 4, 1) });
+    bytes[2] = 'X';   // no icon file
+    const std::string path = write(dir, "flip.ico", bytes);
+    EXPECT_EQ(extract_icon_host(instance, path.c_str(), 0), 1u);
+    // The same size and inode, one byte changed: perhaps the same times too.
+    const int fd = ::open(path.c_str(), O_WRONLY);
+    const uint8_t one = 1;
+    ASSERT_EQ(::pwrite(fd, &one, 1, 2), 1);
+    ::close(fd);
+    HICON result = extract_icon_host(instance, path.c_str(), 0);
+    EXPECT_GT(result, 1u);
+    DestroyIcon(result);
+}
+
 // Every cut and many single-byte changes of the samples give 0, 1 or an icon, never a crash,
 // and never more icons than the whole file has.
 TEST(ExtractIcon, DamagedSamples)
