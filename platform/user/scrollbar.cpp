@@ -1,8 +1,10 @@
 // Window scroll bars (WS_VSCROLL, WS_HSCROLL): their ranges and positions, their look
 // (arrows, trough and thumb), and the tracking loop that turns presses into WM_VSCROLL and
-// WM_HSCROLL with every code, the thumb track included. A bar whose range is empty
-// disappears, and the client area grows (WM_SIZE follows).
+// WM_HSCROLL with every code, the thumb track included, held arrows and page areas
+// repeating. A bar whose range is empty disappears, and the client area grows (WM_SIZE
+// follows).
 #include "gdi/dc.h"
+#include "kernel/program_time.h"
 #include "user/event_loop.h"
 #include "user/wm.h"
 
@@ -11,6 +13,10 @@ namespace tolvar::user {
 bool take_raw_mouse(POINT& pos, UINT& message, UINT& mk);
 
 namespace {
+
+// Windows 3.1's repeat of a held arrow or page area.
+constexpr uint32_t first_repeat_ms = 400;
+constexpr uint32_t repeat_ms = 50;
 
 struct bar_geometry {
     RECT bar{};        // screen coordinates, outline included
@@ -138,6 +144,18 @@ void show_bar(window* w, int bar, bool show)
     set_window_pos(w, 0, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
 }
 
+// The part of the bar at a place along it: an arrow, a page area or the thumb.
+int part_at(const bar_geometry& g, int at)
+{
+    if (at < g.track_start)
+        return SB_LINEUP;
+    if (at >= g.track_end)
+        return SB_LINEDOWN;
+    if (g.thumb_len && at >= g.thumb_start && at < g.thumb_start + g.thumb_len)
+        return SB_THUMBTRACK;
+    return at < g.thumb_start ? SB_PAGEUP : SB_PAGEDOWN;
+}
+
 void notify(window* w, int bar, int code, int pos)
 {
     UINT msg = bar == SB_HORZ ? WM_HSCROLL : WM_VSCROLL;
@@ -164,26 +182,30 @@ void track_scroll_bar(window* w, int bar, POINT start)
     if (rect_empty(g.bar))
         return;
     auto coord = [&](POINT p) { return g.vertical ? p.y : p.x; };
-    int at = coord(start);
-    scroll_bar& s = info(w, bar);
-    int code;
-    int grab = 0;
-    if (at < g.track_start)
-        code = SB_LINEUP;
-    else if (at >= g.track_end)
-        code = SB_LINEDOWN;
-    else if (g.thumb_len && at >= g.thumb_start && at < g.thumb_start + g.thumb_len)
-        code = SB_THUMBTRACK, grab = at - g.thumb_start;
-    else
-        code = at < g.thumb_start ? SB_PAGEUP : SB_PAGEDOWN;
+    int code = part_at(g, coord(start));
+    int grab = code == SB_THUMBTRACK ? coord(start) - g.thumb_start : 0;
     if (code != SB_THUMBTRACK)
         notify(w, bar, code, 0);
 
-    int track_pos = s.pos;
-    // FIXME: a held arrow or page area does not repeat.
+    // A held arrow or page area repeats in program time while the pointer stays on it (a
+    // page area ends where the thumb reaches the pointer).
+    uint32_t next_repeat = kernel::program_time_ms() + first_repeat_ms;
+    UINT wake = code == SB_THUMBTRACK ? 0 : set_wake_timer(0, next_repeat);
+    POINT pointer = start;
+    int track_pos = info(w, bar).pos;
     for (;;) {
         if (!(w = find(h)))
-            return;
+            break;
+        if (wake && static_cast<int32_t>(kernel::program_time_ms() - next_repeat) >= 0) {
+            g = geometry(w, bar);
+            if (point_in(g.bar, pointer) && part_at(g, coord(pointer)) == code) {
+                notify(w, bar, code, 0);
+                if (!(w = find(h)))
+                    break;
+            }
+            next_repeat = kernel::program_time_ms() + repeat_ms;
+            set_wake_timer(wake, next_repeat);
+        }
         POINT p;
         UINT message = 0, mk = 0;
         if (!take_raw_mouse(p, message, mk)) {
@@ -194,7 +216,10 @@ void track_scroll_bar(window* w, int bar, POINT start)
         }
         if (message == WM_LBUTTONUP)
             break;
-        if (message != WM_MOUSEMOVE || code != SB_THUMBTRACK)
+        if (message != WM_MOUSEMOVE)
+            continue;
+        pointer = p;
+        if (code != SB_THUMBTRACK)
             continue;
         g = geometry(w, bar);
         scroll_bar& cur = info(w, bar);
@@ -209,6 +234,8 @@ void track_scroll_bar(window* w, int bar, POINT start)
             notify(w, bar, SB_THUMBTRACK, pos);
         }
     }
+    if (wake)
+        kill_wake_timer(wake);
     if (!(w = find(h)))
         return;
     if (code == SB_THUMBTRACK)

@@ -16,6 +16,7 @@ struct timer {
     UINT period_ms;
     TIMERPROC proc;
     uint32_t due_ms;
+    bool wake_only = false;   // a modal loop's: it ends a wait, and nothing is delivered
 };
 std::vector<timer> timers;
 UINT next_system_id = 1;
@@ -29,7 +30,7 @@ bool take_due_timer(MSG& out, HWND filter, bool remove)
     uint32_t now = kernel::program_time_ms();
     timer* best = nullptr;
     for (timer& t : timers) {
-        if (!reached(t.due_ms, now))
+        if (t.wake_only || !reached(t.due_ms, now))
             continue;
         if (filter && t.hwnd != filter && !IsChild(filter, t.hwnd))
             continue;
@@ -58,6 +59,23 @@ bool next_timer_due(uint32_t& due_ms)
             any = true;
         }
     return any;
+}
+
+UINT set_wake_timer(UINT id, uint32_t due_ms)
+{
+    for (timer& t : timers)
+        if (t.wake_only && t.id == id) {
+            t.due_ms = due_ms;
+            return id;
+        }
+    id = next_system_id++;
+    timers.push_back(timer{0, id, 0, nullptr, due_ms, true});
+    return id;
+}
+
+void kill_wake_timer(UINT id)
+{
+    std::erase_if(timers, [&](const timer& t) { return t.wake_only && t.id == id; });
 }
 
 void kill_window_timers(HWND hwnd)

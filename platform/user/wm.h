@@ -186,6 +186,10 @@ void reset_input();
 bool take_due_timer(MSG& out, HWND filter, bool remove);
 bool next_timer_due(uint32_t& due_ms);
 void kill_window_timers(HWND hwnd);
+// A timer that only ends the loop's wait at due_ms (program time), for modal loops that
+// repeat while a button is held; id 0 makes a new one. Gives its id.
+UINT set_wake_timer(UINT id, uint32_t due_ms);
+void kill_wake_timer(UINT id);
 void reset_timers();
 
 // ---- waiting (wait.cpp; user/event_loop.h for the outside)

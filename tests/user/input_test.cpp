@@ -352,6 +352,81 @@ TEST_F(Input, ScrollBarHidesWithAnEmptyRangeAndTracksTheThumb)
     EXPECT_EQ(got.back().first, SB_ENDSCROLL);
 }
 
+int scroll_codes(int code)
+{
+    int n = 0;
+    for (const logged& e : log.entries)
+        if (e.msg == WM_VSCROLL && LOWORD(e.wParam) == code)
+            n++;
+    return n;
+}
+
+TEST_F(Input, HeldScrollArrowsAndPageAreasRepeatInProgramTime)
+{
+    HWND w = window_at(0, 0, logged_class, WS_OVERLAPPEDWINDOW | WS_VSCROLL | WS_VISIBLE);
+    SetScrollRange(w, SB_VERT, 0, 100, TRUE);
+    ASSERT_TRUE(desktop.pump());
+    RECT client;
+    GetClientRect(w, &client);
+    POINT o = client_origin(w);
+    int bar_x = o.x + client.right + 8;
+    int arrow_y = o.y + client.bottom - 8;   // the down arrow
+    // Each stage lets time pass or moves the pointer across; then there are so many codes.
+    struct stage { uint32_t ms; int dx; int count; } arrow_stages[] = {
+        {399, 0, 1},   // only the press's own
+        {1, 0, 2},     // the first repeat after 400 ms
+        {49, 0, 2},
+        {1, 0, 3},     // then every 50 ms
+        {50, 0, 4},
+        {0, -60, 4},   // off the arrow: no repeats
+        {200, 0, 4},
+        {0, 60, 4},    // back on it: they go on
+        {50, 0, 5},
+    };
+    auto run = [&](int y, int code, const stage* stages, size_t n) {
+        log.clear();
+        std::vector<int> counts;
+        int x = bar_x;
+        desktop.press(mouse_button::left, x, y);
+        for (size_t i = 0; i <= n; ++i)
+            desktop.when_waiting([&, i] {
+                if (i > 0)
+                    counts.push_back(scroll_codes(code));
+                if (i == n) {
+                    desktop.release(mouse_button::left, x, y);
+                    return;
+                }
+                if (stages[i].dx) {
+                    x += stages[i].dx;
+                    desktop.move(x, y);
+                }
+                tolvar::kernel::advance_program_time(stages[i].ms);
+            });
+        ASSERT_TRUE(desktop.pump()) << desktop.failure();
+        ASSERT_EQ(counts.size(), n);
+        for (size_t i = 0; i < n; ++i)
+            EXPECT_EQ(counts[i], stages[i].count) << "stage " << i;
+        ASSERT_FALSE(log.entries.empty());
+        EXPECT_EQ(scroll_codes(SB_ENDSCROLL), 1);
+        EXPECT_EQ(LOWORD(log.last(WM_VSCROLL, w)->wParam), SB_ENDSCROLL) << "at the release";
+        uint32_t due;
+        EXPECT_FALSE(tolvar::user::next_timer_due(due)) << "the repeat's timer is gone";
+    };
+    run(arrow_y, SB_LINEDOWN, arrow_stages, std::size(arrow_stages));
+
+    // A page area repeats until the thumb, moved by the program, reaches the pointer.
+    log.hook = [&](HWND h, UINT msg, WPARAM wp, LPARAM, LRESULT& r) {
+        if (h != w || msg != WM_VSCROLL || LOWORD(wp) != SB_PAGEDOWN)
+            return false;
+        SetScrollPos(w, SB_VERT, GetScrollPos(w, SB_VERT) + 25, TRUE);
+        r = 0;
+        return true;
+    };
+    const stage page_stages[] = {{400, 0, 2}, {50, 0, 3}, {50, 0, 4}, {50, 0, 4}, {500, 0, 4}};
+    run(o.y + client.bottom - 18, SB_PAGEDOWN, page_stages, std::size(page_stages));
+    EXPECT_EQ(GetScrollPos(w, SB_VERT), 100);
+}
+
 LRESULT CALLBACK snapping_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
 {
     log.entries.push_back(logged{h, msg, wp, lp});
