@@ -3,6 +3,8 @@
 // across, saturation up), the luminosity bar, the chosen colour, the hue, saturation,
 // luminosity, red, green and blue fields, and "Add to Custom Colors". OK gives the colour;
 // Cancel leaves everything as it was.
+// FIXME: the colour grids take the mouse only (no arrow keys), and CC_ENABLEHOOK and the
+// template flags are not honoured.
 #include <commdlg.h>
 
 #include <algorithm>

@@ -2,6 +2,7 @@
 // limit, the caret and the selection with the mouse and Shift with the arrows, Home and End,
 // Backspace and Delete, cut, copy and paste through the host clipboard, ES_AUTOHSCROLL.
 // Every change repaints the field, and every paint first asks the parent for its colours.
+// FIXME: the caret does not blink, and ES_MULTILINE edits are shown on one line.
 #include <algorithm>
 #include <cctype>
 
