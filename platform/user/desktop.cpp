@@ -97,6 +97,26 @@ std::vector<window*> minimised_top_levels()
     return out;
 }
 
+// An icon's title takes at most the icon spacing's width (less a margin on each side);
+// a longer one breaks between words onto more lines, each centred under the icon.
+constexpr int title_margin = 2;
+
+int wrap_width() { return GetSystemMetrics(SM_CXICONSPACING) - 2 * title_margin; }
+
+bool title_wraps(HDC dc, const window* w)
+{
+    DWORD extent = GetTextExtent(dc, w->title.c_str(), static_cast<int>(w->title.size()));
+    return LOWORD(extent) > wrap_width();
+}
+
+// The rectangle the wrapped lines are laid out in, centred under the icon.
+RECT wrap_rect(const window* w, int top)
+{
+    int centre = (w->rect.left + w->rect.right) / 2;
+    int left = centre - wrap_width() / 2;
+    return RECT{left, top, left + wrap_width(), top};
+}
+
 void paint_icon_titles(HDC dc)
 {
     HGDIOBJ old_font = SelectObject(dc, GetStockObject(ANSI_VAR_FONT));
@@ -111,6 +131,11 @@ void paint_icon_titles(HDC dc)
             SetTextColor(dc, colours[COLOR_WINDOWTEXT]);
         }
         SetBkMode(dc, TRANSPARENT);
+        if (title_wraps(dc, w)) {
+            RECT text = wrap_rect(w, r.top + 1);
+            DrawText(dc, w->title.c_str(), -1, &text, DT_CENTER | DT_WORDBREAK | DT_NOPREFIX | DT_NOCLIP);
+            continue;
+        }
         RECT text = r;
         DrawText(dc, w->title.c_str(), -1, &text, DT_CENTER | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
     }
@@ -271,9 +296,15 @@ RECT icon_title_rect(const window* w)
         return RECT{0, 0, 0, 0};
     HGDIOBJ old = SelectObject(dc, GetStockObject(ANSI_VAR_FONT));
     DWORD extent = GetTextExtent(dc, w->title.c_str(), static_cast<int>(w->title.size()));
+    int tw = LOWORD(extent) + 2 * title_margin, th = HIWORD(extent) + 2;
+    if (title_wraps(dc, w)) {
+        RECT lines = wrap_rect(w, 0);
+        DrawText(dc, w->title.c_str(), -1, &lines, DT_CALCRECT | DT_CENTER | DT_WORDBREAK | DT_NOPREFIX);
+        tw = lines.right - lines.left + 2 * title_margin;
+        th = lines.bottom - lines.top + 2;
+    }
     SelectObject(dc, old);
     ReleaseDC(0, dc);
-    int tw = LOWORD(extent) + 4, th = HIWORD(extent) + 2;
     int centre = (w->rect.left + w->rect.right) / 2;
     RECT r{centre - tw / 2, w->rect.bottom + 2, centre - tw / 2 + tw, w->rect.bottom + 2 + th};
     return r;

@@ -71,6 +71,42 @@ TEST_F(Look, OverlappedWindowsMinimisedIconAndDesktop)
     EXPECT_TRUE(matches_reference(desktop.screen(), "user/reference/desktop.png"));
 }
 
+TEST_F(Look, IconTitlesWrapToTheIconSpacing)
+{
+    const int spacing = GetSystemMetrics(SM_CXICONSPACING);
+    struct row { const char* title; int lines; bool wider; } rows[] = {
+        {"c:\\dos", 1, false},
+        {"Trashcan of the last days", 2, false},
+        {"one two three four five six seven", 3, false},
+        {"c:\\windows\\system\\longnames", 1, true},   // no blank to break at
+    };
+    for (size_t i = 0; i < std::size(rows); ++i) {
+        HWND h = CreateWindow(logged_class, rows[i].title, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 200, 100, 0, 0,
+                              1, nullptr);
+        ShowWindow(h, SW_MINIMIZE);
+        SetWindowPos(h, 0, 200, 200, 0, 0, SWP_NOSIZE | SWP_NOZORDER);   // clear of the screen's edges
+        ASSERT_TRUE(desktop.pump());
+        RECT icon, title = tolvar::user::icon_title_rect(tolvar::user::find(h));
+        GetWindowRect(h, &icon);
+        std::string context = std::string("row ") + std::to_string(i) + " " + rows[i].title;
+        EXPECT_EQ(title.bottom - title.top, rows[i].lines * 13 + 2) << context;
+        EXPECT_EQ(title.right - title.left > spacing, rows[i].wider) << context;
+        EXPECT_LE(std::abs((title.left + title.right) - (icon.left + icon.right)), 1) << context << ": centred";
+        // Each line has some text in it, in the caption-text colour on the active caption's.
+        ASSERT_EQ(GetActiveWindow(), h) << context;
+        EXPECT_EQ(desktop.pixel(title.left, title.bottom - 1), 0x000080u) << context;
+        for (int line = 0; line < rows[i].lines; ++line) {
+            int dark = 0;
+            for (int y = title.top + 1 + line * 13; y < title.top + 1 + (line + 1) * 13; ++y)
+                for (int x = title.left; x < title.right; ++x)
+                    dark += desktop.pixel(x, y) == 0xFFFFFFu;
+            EXPECT_GT(dark, 10) << context << " line " << line;
+        }
+        DestroyWindow(h);
+        ASSERT_TRUE(desktop.pump());
+    }
+}
+
 TEST_F(Look, DrawingIsClippedToTheVisiblePart)
 {
     HWND below = CreateWindow(plain_class, "", WS_POPUP | WS_VISIBLE, 10, 10, 100, 100, 0, 0, 1, nullptr);
