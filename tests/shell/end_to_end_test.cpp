@@ -19,7 +19,9 @@ protected:
         write_file(tree / "c/docs/a.txt", "a");
         write_file(tree / "c/docs/LongFileName.txt", "b");
         write_file(tree / "host.ini", "[drives]\nc=" + (tree / "c") + "\n[paths]\nwindows=c:\\windows\n"
-                                      "[programs]\nnotepad.exe=" SHELL_RECORDER " --from-config\n");
+                                      "[programs]\nnotepad.exe=" SHELL_RECORDER " --from-config\n"
+                                      // None, whatever this machine has installed.
+                                      "clock.exe=\n");
         write_file(tree / "run.script",
                    "drop 100 100 " + (tree / "c/docs/a.txt") + " /outside/every/drive " +
                        (tree / "c/docs/LongFileName.txt") + "\n"
