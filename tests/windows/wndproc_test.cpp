@@ -127,6 +127,54 @@ TEST_F(Procedure, PressAndReleaseSelectsAndTheDragNeedsTwoMoves)
     EXPECT_EQ(selection(p), "");
 }
 
+TEST_F(Procedure, TheDropWindowTakesTheBareDesktopAndShiftScrolls)
+{
+    // Released over the bare desktop, the drag ends on the drop window.
+    click(p, 2);
+    POINT at = on_icon(p, 2);
+    settle();
+    desk->press(mouse_button::left, at.x, at.y);
+    desk->move(at.x + 5, at.y);
+    desk->move(at.x + 10, at.y);
+    ASSERT_TRUE(pump());
+    ASSERT_NE(hDropWnd, 0u);
+    HWND drop = hDropWnd;
+    EXPECT_EQ(GetTopWindow(0), p) << "the dragging window is on top, the drop window under all";
+    desk->move(630, 470);
+    ASSERT_TRUE(pump());
+    EXPECT_EQ(hDropWnd, drop) << "the drag goes on over the drop window";
+    desk->release(mouse_button::left, 630, 470);
+    ASSERT_TRUE(pump());
+    EXPECT_EQ(hDropWnd, 0u);
+    EXPECT_FALSE(IsWindow(drop));
+    EXPECT_EQ(DragMouse, 0);
+    EXPECT_EQ(selection(p), "2");
+
+    // With Shift held, a drag near the bottom edge scrolls a line down and moves the pointer 2
+    // pixels up; the move that makes scrolls again until the pointer leaves the 11-pixel band
+    // (from 5 pixels above the bottom: at 5, 7 and 9).
+    for (int i = 0; i < 12; i++)
+        file("p/more" + std::to_string(i) + ".txt");
+    PostMessage(p, WM_COMMAND, 18, 0);
+    ASSERT_TRUE(pump());
+    ASSERT_EQ(record(p).ScrollPos, 1);
+    click(p, 2);
+    at = on_icon(p, 2);
+    WindowMem w = record(p);
+    POINT low = screen(p, 60, w.Height - SBMargin - 5);
+    settle();
+    desk->key_down(VK_SHIFT);
+    ASSERT_TRUE(pump());
+    desk->press(mouse_button::left, at.x, at.y);
+    desk->move(at.x + 5, at.y);
+    desk->move(low.x, low.y);
+    ASSERT_TRUE(pump());
+    EXPECT_EQ(record(p).ScrollPos, 4);
+    desk->release(mouse_button::left, low.x, low.y);
+    desk->key_up(VK_SHIFT);
+    ASSERT_TRUE(pump());
+}
+
 TEST_F(Procedure, DragCursorsFollowTheCountAndTheCtrlKey)
 {
     click(p, 2);
