@@ -175,8 +175,10 @@ std::string default_text(const host_config& defaults)
            "\n"
            "[programs]\n"
            "; The host command behind a DOS program name (or \".ext\" for a kind of file) that has no\n"
-           "; host file of its own; the program's parameters are added after it. For example:\n"
-           ";notepad.exe=mousepad\n";
+           "; host file of its own; the program's parameters are added after it. An empty value\n"
+           "; means no program at all. For example:\n"
+           ";notepad.exe=mousepad\n"
+           ";clock.exe=\n";
 }
 
 host_config defaults()
@@ -294,8 +296,7 @@ struct config_reader {
                     }
                 }
                 if (section == "programs") {
-                    if (l.value.empty())
-                        return fail(l, "no host command for '" + std::string(l.name) + "'");
+                    // An empty command is a choice too: no program, not even a default.
                     std::string name = lower(l.name);
                     bool known = false;
                     for (const auto& program : config.programs)

@@ -98,7 +98,8 @@ TEST_F(HostConfig, DrivesPathsAndPrograms)
         "windows=C:\\Windows\n"
         "[programs]\n"
         "Notepad.EXE=mousepad --new\n"
-        ".TXT=xdg-open\n");
+        ".TXT=xdg-open\n"
+        "clock.exe=\n");
     host_config config;
     std::string message;
     ASSERT_TRUE(load_config(path.string(), config, message)) << message;
@@ -115,7 +116,8 @@ TEST_F(HostConfig, DrivesPathsAndPrograms)
     EXPECT_EQ(config.drives[3].kind_word, "fixed");
     EXPECT_EQ(config.windows_dos_path, "c:\\windows");
     EXPECT_EQ(config.windows_host_path, (root / "c/WINDOWS").string()) << "the existing directory, in its case";
-    ASSERT_EQ(config.programs.size(), 2u);
+    ASSERT_EQ(config.programs.size(), 3u);
+    EXPECT_EQ(config.programs[2], (std::pair<std::string, std::string>{"clock.exe", ""})) << "no program";
     EXPECT_EQ(config.programs[0].first, "notepad.exe");
     EXPECT_EQ(config.programs[0].second, "mousepad --new");
     EXPECT_EQ(config.programs[1].first, ".txt");
@@ -148,10 +150,9 @@ TEST_F(HostConfig, MalformedConfigurationsNameFileAndLine)
         /* 12 */ {"[paths]\nwindows=c:\\win\\..\\x\n", "2: 'c:\\win\\..\\x' is not a DOS path"},
         /* 13 */ {"[paths]\nwindows=c:\\windows\\\n", "2: 'c:\\windows\\' is not a DOS path"},
         /* 14 */ {"[paths]\nsystem=c:\\windows\n", "2: unknown key 'system' in [paths]"},
-        /* 15 */ {"[programs]\ncalc.exe=\n", "2: no host command for 'calc.exe'"},
-        /* 16 */ {"[paths]\n[paths]\n", "2: section [paths] is given twice"},
-        /* 17 */ {"[drives\n", "1: neither a [section], a comment nor key=value"},
-        /* 18 */ {"[drives]\nc=/nonexistent/tolvar/c\n", " the host directory /nonexistent/tolvar/c of drive c: does not exist"},
+        /* 15 */ {"[paths]\n[paths]\n", "2: section [paths] is given twice"},
+        /* 16 */ {"[drives\n", "1: neither a [section], a comment nor key=value"},
+        /* 17 */ {"[drives]\nc=/nonexistent/tolvar/c\n", " the host directory /nonexistent/tolvar/c of drive c: does not exist"},
     };
     for (size_t i = 0; i < std::size(rows); ++i) {
         SCOPED_TRACE("row " + std::to_string(i));
