@@ -181,8 +181,9 @@ void create_desktop(int width, int height)
     }
     if (!desktop())
         create_desktop_window(width, height, find_class("#32769", 0));
-    load_desktop_look();
     window* d = desktop();
+    d->rect = d->client = RECT{0, 0, width, height};   // a desktop started again at another size
+    load_desktop_look();
     invalidate(d, gdi::region(d->rect), RDW_INVALIDATE | RDW_ERASE);
     mark_dirty(d->rect);
 }
