@@ -68,16 +68,20 @@ void raised(HDC dc, const RECT& r)
     fill(dc, RECT{r.right - 1, r.top, r.right, r.bottom}, COLOR_BTNSHADOW);
 }
 
-// An arrow of four rows pointing along `dir` (0 up, 1 down, 2 left, 3 right), centred in r.
+// An arrow pointing along `dir` (0 up, 1 down, 2 left, 3 right), centred in r: a head of
+// four rows on a stem three wide and three long, as Windows 3.1 draws its scroll arrows.
 void arrow(HDC dc, const RECT& r, int dir)
 {
     int cx = (r.left + r.right) / 2 - 1, cy = (r.top + r.bottom) / 2 - 1;
-    for (int i = 0; i < 4; ++i) {
-        int half = (dir == 0 || dir == 2) ? i : 3 - i;
+    bool backwards = dir == 0 || dir == 2;   // the head at the low end
+    for (int i = 0; i < 7; ++i) {
+        int step = backwards ? i : 6 - i;    // 0 at the tip
+        int half = step < 4 ? step : 1;
+        int at = -3 + i;
         if (dir < 2)
-            fill(dc, RECT{cx - half, cy - 2 + i, cx + half + 1, cy - 1 + i}, COLOR_BTNTEXT);
+            fill(dc, RECT{cx - half, cy + at, cx + half + 1, cy + at + 1}, COLOR_BTNTEXT);
         else
-            fill(dc, RECT{cx - 2 + i, cy - half, cx - 1 + i, cy + half + 1}, COLOR_BTNTEXT);
+            fill(dc, RECT{cx + at, cy - half, cx + at + 1, cy + half + 1}, COLOR_BTNTEXT);
     }
 }
 

@@ -71,6 +71,70 @@ TEST_F(Look, OverlappedWindowsMinimisedIconAndDesktop)
     EXPECT_TRUE(matches_reference(desktop.screen(), "user/reference/desktop.png"));
 }
 
+// A part of the screen, as a picture of its own (the framebuffer's pixels, not a copy).
+tolvar::gdi::surface crop(const tolvar::gdi::surface& screen, RECT r)
+{
+    r = tolvar::user::intersect_rect(r, RECT{0, 0, screen.width, screen.height});
+    return tolvar::gdi::surface{screen.pixels + static_cast<size_t>(r.top) * screen.stride + r.left,
+                                r.right - r.left, r.bottom - r.top, screen.stride};
+}
+
+RECT grown(RECT r, int by) { return RECT{r.left - by, r.top - by, r.right + by, r.bottom + by}; }
+
+TEST_F(Look, AWindow)
+{
+    WNDCLASS wc{};
+    wc.lpfnWndProc = logged_proc;
+    wc.hInstance = 1;
+    wc.hbrBackground = static_cast<HBRUSH>(COLOR_WINDOW + 1);
+    wc.lpszClassName = "Folder";
+    ASSERT_TRUE(RegisterClass(&wc));
+    HWND w = CreateWindow("Folder", "c:\\windows", WS_OVERLAPPEDWINDOW | WS_VSCROLL | WS_VISIBLE, 40, 40, 240,
+                          160, 0, 0, 1, nullptr);
+    SetScrollRange(w, SB_VERT, 0, 4, TRUE);
+    SetScrollPos(w, SB_VERT, 1, TRUE);
+    ASSERT_TRUE(desktop.pump());
+    RECT r;
+    GetWindowRect(w, &r);
+    EXPECT_TRUE(matches_reference(crop(desktop.screen(), grown(r, 2)), "user/reference/window.png"));
+}
+
+TEST_F(Look, MinimisedWindows)
+{
+    WNDCLASS wc{};
+    wc.lpfnWndProc = logged_proc;
+    wc.hInstance = 1;
+    wc.hIcon = square_icon();
+    wc.hbrBackground = static_cast<HBRUSH>(COLOR_WINDOW + 1);
+    wc.lpszClassName = "Folder";
+    ASSERT_TRUE(RegisterClass(&wc));
+    // The first lies inactive beside the second, whose longer title wraps.
+    HWND quiet = CreateWindow("Folder", "c:\\dos", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 200, 100, 0, 0, 1,
+                              nullptr);
+    HWND active = CreateWindow("Folder", "Trashcan of old days", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 200,
+                               100, 0, 0, 1, nullptr);
+    ShowWindow(quiet, SW_MINIMIZE);
+    ShowWindow(active, SW_MINIMIZE);
+    SetActiveWindow(active);
+    ASSERT_TRUE(desktop.pump());
+    RECT a, b;
+    GetWindowRect(quiet, &a);
+    GetWindowRect(active, &b);
+    int spacing = GetSystemMetrics(SM_CXICONSPACING);
+    RECT area{0, a.top - 4, 2 * spacing, desktop.screen().height};
+    EXPECT_TRUE(matches_reference(crop(desktop.screen(), area), "user/reference/minimised.png"));
+}
+
+TEST(DesktopLook, PatternOverTheBackground)
+{
+    tolvar::testing::host_tree tree;
+    ASSERT_TRUE(tree.ready()) << tree.error();
+    // Windows 3.1's "Boxes" pattern over its default background.
+    tree.write_windows_file("win.ini", "[Desktop]\r\nPattern=127 65 65 65 65 65 127 0\r\n");
+    test_desktop desktop(160, 120);
+    EXPECT_TRUE(matches_reference(desktop.screen(), "user/reference/desktop_pattern.png"));
+}
+
 TEST_F(Look, IconTitlesWrapToTheIconSpacing)
 {
     const int spacing = GetSystemMetrics(SM_CXICONSPACING);
