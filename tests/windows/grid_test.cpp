@@ -14,7 +14,7 @@ protected:
     HWND folder(int count)
     {
         for (int i = 0; i < count; i++) {
-            char name[16];
+            char name[32];
             std::snprintf(name, sizeof name, "g/f%02d.txt", i);
             file(name);
         }
@@ -103,7 +103,7 @@ TEST_F(Grid, ScrollCodesMoveByWholeRows)
     EXPECT_TRUE(needs_paint(g)) << "page up repaints also when nothing moved";
 
     for (int i = 6; i < 20; i++) {
-        char name[16];
+        char name[32];
         std::snprintf(name, sizeof name, "g/f%02d.txt", i);
         file(name);
     }

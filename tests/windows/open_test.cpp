@@ -99,8 +99,9 @@ TEST_F(Opening, DriveWindowShowsEachDriveByItsKind)
         char text[32] = "-";
         GetMenuString(system, count - 5 + i, text, sizeof text, MF_BYPOSITION);
         EXPECT_STREQ(*text ? text : "-", tail[i]) << "item " << i;
-        if (ids[i])
+        if (ids[i]) {
             EXPECT_EQ(GetMenuItemID(system, count - 5 + i), ids[i]) << tail[i];
+        }
     }
 }
 
