@@ -14,6 +14,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "dos/drive_table.h"
 #include "dos/resolve.h"
 #include "resources/exe_icons.h"
 #include "shell/extract_icon_host.h"
@@ -126,7 +127,8 @@ void forget_plain_files() { remembered().clear(); }
 
 void set_plain_file_trust_age(int64_t age_ns) { remembered().trust_age_ns = age_ns; }
 
-HICON extract_icon_entry(HINSTANCE instance, const char* host_path, const struct stat& entry, UINT index)
+HICON extract_icon_entry(HINSTANCE instance, const char* host_path, const struct stat& entry, UINT index,
+                         bool may_remember)
 {
     struct stat followed;
     const struct stat* info = &entry;
@@ -144,11 +146,12 @@ HICON extract_icon_entry(HINSTANCE instance, const char* host_path, const struct
     if (static_cast<uint64_t>(info->st_size) < resources::shortest_icon_file)
         return not_an_icon_file;
     plain_files& plain = remembered();
-    if (plain.known(*info))
+    if (may_remember && plain.known(*info))
         return not_an_icon_file;
     // The entry was a regular file when it was looked up. Should it have become a FIFO since,
-    // O_NONBLOCK keeps the open from waiting and its pread fails, so the answer is still 1;
-    // a status taken again after the open would cost a call on every file for that race.
+    // O_NONBLOCK keeps the open from waiting and its pread fails, so the answer is still 1.
+    // A status taken again after the open would cost a call on every file and could not undo
+    // the open of a device put there in that moment either.
     const int fd = ::open(host_path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
         return not_an_icon_file;
@@ -157,7 +160,8 @@ HICON extract_icon_entry(HINSTANCE instance, const char* host_path, const struct
     HICON result;
     if (file.kind() == resources::icon_file_kind::other) {
         result = not_an_icon_file;
-        plain.remember(*info);
+        if (may_remember)
+            plain.remember(*info);
     } else if (is_count_index(index)) {
         result = file.count();
     } else {
@@ -203,5 +207,9 @@ HICON WINAPI ExtractIcon(HINSTANCE hInst, LPCSTR lpszExeFileName, UINT nIconInde
         return 1;
     if (resolved.is_root)
         return 0;
-    return tolvar::shell::extract_icon_entry(hInst, resolved.host.c_str(), resolved.status, nIconIndex);
+    // A network file system may give a status from its cache until the file is opened again,
+    // so files on remote drives are always read.
+    const tolvar::dos::drive_info* drive = tolvar::dos::find_drive(resolved.drive);
+    const bool remote = drive && drive->kind == tolvar::dos::drive_kind::remote;
+    return tolvar::shell::extract_icon_entry(hInst, resolved.host.c_str(), resolved.status, nIconIndex, !remote);
 }

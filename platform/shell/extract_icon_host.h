@@ -20,8 +20,10 @@ inline bool is_count_index(UINT index) { return index == 0xFFFF || index == 0xFF
 HICON extract_icon_host(HINSTANCE instance, const char* host_path, UINT index);
 // The same for an entry whose own status (lstat's: a link as itself) the caller already has,
 // as the DOS lookup leaves it; the entry is opened only when that status shows a regular file
-// (or a link to one).
-HICON extract_icon_entry(HINSTANCE instance, const char* host_path, const struct stat& entry, UINT index);
+// (or a link to one). `may_remember`: false for files whose status may be stale until they
+// are opened (network file systems), which are read every time.
+HICON extract_icon_entry(HINSTANCE instance, const char* host_path, const struct stat& entry, UINT index,
+                         bool may_remember = true);
 
 // Files found to be no program, library or icon file are remembered by their status (device,
 // inode, size, modification and change times) and answered with 1 without being opened while
