@@ -15,11 +15,7 @@ namespace {
 // A DOS program: "MZ" and no new header, so it carries no icons.
 std::string dos_program() { return "MZ" + std::string(126, '\0'); }
 
-fs::path picture(const char* name)
-{
-    const char* build = std::getenv("TOLVAR_BUILD_DIR");
-    return fs::path(build ? build : ".") / "pictures" / name;
-}
+fs::path picture(const char* name) { return fs::path(TOLVAR_PICTURE_DIR) / name; }
 
 class DirList : public FolderTest {
 protected:
