@@ -122,16 +122,18 @@ long resident_kb()
     return resident * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
-void BM_FolderOpen(benchmark::State& state)
+void open_folder(benchmark::State& state, int count)
 {
     folders& f = fixture();
-    int count = static_cast<int>(state.range(0));
+    // The most that opening this folder ever added, over every run of the process: the first
+    // opening finds a heap without room left by earlier windows of the same size.
+    static long added_kb[2];
+    long& added = added_kb[count > 10000];
     LONG icons = 0;
-    long added_kb = 0;
     for (auto _ : state) {
         long before = resident_kb();
         HWND hWnd = f.open_folder(count);
-        added_kb = std::max(added_kb, resident_kb() - before);
+        added = std::max(added, resident_kb() - before);
         LPWindowMem lpWin = LockWindow(hWnd);
         icons = lpWin ? lpWin->IconCount : 0;
         UnlockWindow(hWnd);
@@ -142,13 +144,12 @@ void BM_FolderOpen(benchmark::State& state)
     if (icons != count + 1)
         state.SkipWithError("the window missed items");
     state.counters["icons"] = static_cast<double>(icons);
-    state.counters["rss_added_MB"] = static_cast<double>(added_kb) / 1024.0;
+    state.counters["rss_added_MB"] = static_cast<double>(added) / 1024.0;
 }
-BENCHMARK(BM_FolderOpen)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
-void BM_FolderOpen_anchor(benchmark::State& state)
+void list_folder(benchmark::State& state, int count)
 {
-    std::string path = fixture().host_path(static_cast<int>(state.range(0)));
+    std::string path = fixture().host_path(count);
     for (auto _ : state) {
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
@@ -165,7 +166,15 @@ void BM_FolderOpen_anchor(benchmark::State& state)
         posix_spawn_file_actions_destroy(&actions);
     }
 }
-BENCHMARK(BM_FolderOpen_anchor)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+void BM_FolderOpen10k(benchmark::State& state) { open_folder(state, 10000); }
+void BM_FolderOpen10k_anchor(benchmark::State& state) { list_folder(state, 10000); }
+void BM_FolderOpen100k(benchmark::State& state) { open_folder(state, 100000); }
+void BM_FolderOpen100k_anchor(benchmark::State& state) { list_folder(state, 100000); }
+BENCHMARK(BM_FolderOpen10k)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FolderOpen10k_anchor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FolderOpen100k)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FolderOpen100k_anchor)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
