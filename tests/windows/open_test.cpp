@@ -122,6 +122,28 @@ TEST_F(Opening, DriveWindowFailures)
     EXPECT_EQ(CreateDiskWindow(program_instance), (HWND)-1);
     fail_nth_call(failure_point::create_window, 0);
     EXPECT_EQ(hFirstWin, 0u);
+
+    // Memory for the record, then for the first drive's icon record.
+    struct {
+        unsigned nth;
+        std::vector<std::string> texts;
+    } cases[] = {
+        { 1, { "Not enough memory to open window!", "Error initializing window!" } },
+        { 2, { "Error allocating memory!" } },
+    };
+    for (const auto& c : cases) {
+        size_t before = box_count();
+        fail_nth_call(failure_point::global_alloc, c.nth);
+        EXPECT_EQ(CreateDiskWindow(program_instance), (HWND)-1) << c.nth;
+        fail_nth_call(failure_point::global_alloc, 0);
+        ASSERT_EQ(box_count() - before, c.texts.size()) << c.nth;
+        for (size_t i = 0; i < c.texts.size(); i++) {
+            EXPECT_EQ(answers->boxes()[before + i].text, c.texts[i]);
+            EXPECT_EQ(answers->boxes()[before + i].caption, "Error");
+            EXPECT_EQ(answers->boxes()[before + i].style, (UINT)(MB_OK | MB_ICONEXCLAMATION));
+        }
+        EXPECT_EQ(hFirstWin, 0u) << "nothing is left in the window list";
+    }
 }
 
 TEST_F(Opening, FolderPathsFromDrivesDirectoriesAndParentEntries)
@@ -347,6 +369,12 @@ TEST_F(Opening, GetWindowInfoCopiesTheRecordOrLeavesTheCopyAlone)
     EXPECT_EQ(last_box().text, "Window does not contain a window memory handle!");
     EXPECT_STREQ(copy.Path, "sentinel");
     DestroyWindow(plain);
+
+    tolvar::kernel::fail_nth_call(failure_point::global_lock, 1);
+    EXPECT_EQ(GetWindowInfo(c, &copy), -1);
+    tolvar::kernel::fail_nth_call(failure_point::global_lock, 0);
+    EXPECT_EQ(last_box().text, "Error locking window memory!");
+    EXPECT_STREQ(copy.Path, "sentinel");
 
     EXPECT_EQ(GetWindowInfo(c, &copy), 0);
     EXPECT_STREQ(copy.Path, "c:");
