@@ -47,7 +47,7 @@ void profile_reads(benchmark::State& state)
             benchmark::DoNotOptimize(buffer);
         }
     }
-    state.counters["per_read_us"] = benchmark::Counter(100000.0 * state.iterations(),
+    state.counters["seconds_per_read"] = benchmark::Counter(100000.0 * state.iterations(),
         benchmark::Counter::kIsRate | benchmark::Counter::kInvert, benchmark::Counter::kIs1000);
     fs::remove_all(dir);
 }
