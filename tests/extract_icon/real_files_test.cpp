@@ -67,8 +67,7 @@ void keep_only_chosen(const fs::path& root)
 // The unpacked package, kept below the build directory between runs; empty when it cannot be had.
 fs::path unpacked(const std::string& package)
 {
-    const char* build = std::getenv("TOLVAR_BUILD_DIR");
-    const fs::path cache = fs::path(build ? build : "/tmp") / "debian-samples";
+    const fs::path cache = fs::path(TOLVAR_BUILD_DIR) / "debian-samples";
     const fs::path target = cache / package;
     if (fs::exists(target / ".done"))
         return target;
