@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# The SDL backend on a real X server (Xvfb): the real binary opens its host window, titled
+# "Tolvar", at the integer scale asked for, runs its script there and ends with it.
+# Usage: sdl_window.sh TOLVAR_BINARY. Exit 77 (skipped) when Xvfb is not installed.
+set -u
+tolvar=$1
+command -v xvfb-run >/dev/null && command -v xwininfo >/dev/null || { echo "no Xvfb here"; exit 77; }
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+mkdir -p "$scratch/c/windows"
+printf '[drives]\nc=%s/c\n[paths]\nwindows=c:\\windows\n' "$scratch" > "$scratch/host.ini"
+printf 'sleep 1500\nshot %s/shot.png\n' "$scratch" > "$scratch/run.script"
+
+cat > "$scratch/session.sh" <<SESSION
+"$tolvar" --config "$scratch/host.ini" --script "$scratch/run.script" --trace "$scratch/trace" \
+    --screen 640x480 --scale 2 &
+pid=\$!
+sleep 0.8
+xwininfo -root -tree > "$scratch/windows.txt"
+wait \$pid
+echo "exit code \$?" >> "$scratch/windows.txt"
+SESSION
+# LeakSanitizer would report the X libraries' own allocations.
+ASAN_OPTIONS=detect_leaks=0 XDG_STATE_HOME="$scratch/state" \
+    xvfb-run -a -s "-screen 0 1400x1100x24" bash "$scratch/session.sh"
+
+status=0
+grep -q '"Tolvar": .* 1280x960+' "$scratch/windows.txt" \
+    || { echo "no 1280x960 host window titled Tolvar:"; cat "$scratch/windows.txt"; status=1; }
+grep -q 'exit code 0' "$scratch/windows.txt" || { echo "the program did not end with 0"; status=1; }
+grep -q "^window	Tolvar	Tolvar" "$scratch/trace" || { echo "no drive window in the trace"; status=1; }
+[ -s "$scratch/shot.png" ] || { echo "no screenshot"; status=1; }
+[ $status -eq 0 ] && echo "the SDL window opened at scale 2 and the script ran in it"
+exit $status
