@@ -89,7 +89,7 @@ static LRESULT LeftPress(HWND hWnd, LPWindowMem lpWin, WPARAM Keys, LPARAM Point
             LONG Oldest = LastSelIcon(lpWin);
             if (ClickedIcon < Oldest)
                 AddSelRange(lpWin, ClickedIcon, Oldest - 1);
-            else
+            else if (ClickedIcon > Oldest)
                 AddSelRange(lpWin, Oldest + 1, ClickedIcon);
         }
     } else if (Keys == (MK_LBUTTON | MK_CONTROL)) {

@@ -218,6 +218,15 @@ TEST_F(Procedure, ShiftAndCtrlClicks)
     click(p, 1, false, true);
     EXPECT_EQ(selection(p), "2 1 6 5 4 3") << "downwards from the oldest minus 1";
 
+    // Shift+click on the oldest selected icon itself: the range is empty.
+    click(p, 6);
+    click(p, 6, false, true);
+    EXPECT_EQ(selection(p), "6") << "nothing beyond the oldest is added";
+    click(p, 2);
+    click(p, 5, true);
+    click(p, 2, false, true);
+    EXPECT_EQ(selection(p), "5 2");
+
     // The drive window keeps single selection only.
     HWND drives = drive_window();
     click(drives, 0);
