@@ -78,6 +78,9 @@ int dos_rename(const char* oldname, const char* newname)
     resolved_path to;
     if (failure f = resolve_path(newname, path_use::create, to))
         return fail(f);
+    // A new name without a drive lies on the current drive, which may be another one.
+    if (to.drive != from.drive)
+        return fail(dos_failure(dos_not_same_device));
     if (to.exists)
         return fail(dos_failure(dos_access_denied));
     struct stat st;

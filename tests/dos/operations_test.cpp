@@ -147,6 +147,12 @@ TEST_F(Operations, RenameStaysOnOneDriveAndNeverReplaces)
         { "bad new name", [] { return rename("c:\\file.txt", "c:\\a|b.txt"); }, EACCES, 5, {} },
         { "another drive", [] { return rename("c:\\file.txt", "d:\\file.txt"); }, EXDEV, 17, {} },
         { "an unmapped drive", [] { return rename("c:\\file.txt", "q:\\file.txt"); }, EXDEV, 17, {} },
+        { "another drive by a path without a drive", [] {
+              setdisk(3);
+              int result = rename("c:\\file.txt", "file.txt");
+              setdisk(2);
+              return result;
+          }, EXDEV, 17, {} },
     });
     EXPECT_EQ(content_of(host("moved/averylon.tex")), "a");
     EXPECT_EQ(content_of(host("ro2.txt")), "keep");
