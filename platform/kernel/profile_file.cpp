@@ -301,7 +301,9 @@ bool replace_file(const std::string& path, std::string_view content)
     }
     struct stat old;
     bool existed = ::stat(target.c_str(), &old) == 0;
-    if (existed && !S_ISREG(old.st_mode))
+    // A file without its owner's write bit carries DOS's read-only attribute: it is not
+    // replaced, whoever runs the program, though the rename over it would succeed.
+    if (existed && (!S_ISREG(old.st_mode) || !(old.st_mode & S_IWUSR)))
         return false;
 
     size_t slash = target.rfind('/');

@@ -72,7 +72,8 @@ std::optional<std::string> without_section(const profile_text& p, std::string_vi
 
 // Replaces the file's content atomically: a new file written beside it, flushed to disk, then
 // renamed over it (over the target of a symbolic link, which stays). Keeps the mode and owner of
-// the old file. On any failure the old file is untouched and the result is false.
+// the old file. A read-only file (no owner write bit) is not replaced. On any failure the old
+// file is untouched and the result is false.
 bool replace_file(const std::string& path, std::string_view content);
 
 // Drops every parsed file kept in memory.

@@ -357,6 +357,29 @@ TEST_F(Profile, AFailedWriteLeavesTheOldFile)
     EXPECT_TRUE(changes.empty());
 }
 
+TEST_F(Profile, AReadOnlyFileIsNotWritten)
+{
+    // Read-only is DOS's attribute (no owner write bit), kept whoever runs the program.
+    const std::string before = "[a]\nk=1\n";
+    put("ro.ini", before);
+    chmod((dir / "ro.ini").c_str(), 0444);
+    struct row {
+        LPCSTR section, key, value;
+    };
+    const row rows[] = {{"a", "k", "2"}, {"a", "new", "3"}, {"b", "k", "4"}, {"a", "k", nullptr}, {"a", nullptr, nullptr}};
+    for (size_t i = 0; i < std::size(rows); ++i) {
+        SCOPED_TRACE("row " + std::to_string(i));
+        EXPECT_EQ(WritePrivateProfileString(rows[i].section, rows[i].key, rows[i].value, "ro.ini"), FALSE);
+        EXPECT_EQ(get("ro.ini"), before);
+        EXPECT_EQ(read("a", "k", "", 256, "ro.ini"), "1");
+    }
+    struct stat st;
+    ASSERT_EQ(stat((dir / "ro.ini").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0444u);
+    EXPECT_EQ(names_in_dir(), std::vector<std::string>{"ro.ini"});
+    EXPECT_TRUE(changes.empty());
+}
+
 TEST_F(Profile, ALinkStaysALink)
 {
     fs::create_directory(dir / "real");
