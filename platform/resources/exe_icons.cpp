@@ -94,6 +94,9 @@ icon_file::icon_file(const byte_source& source) : source_(source)
             kind_ = icon_file_kind::pe;
             read_pe(header);
         }
+        // Groups may name thousands of icons: they are looked up by number, the first of a
+        // number winning as before.
+        std::stable_sort(icons_.begin(), icons_.end(), [](const icon& a, const icon& b) { return a.id < b.id; });
         return;
     }
     if (head[0] == 0 && head[1] == 0 && head[2] == 1 && head[3] == 0) {
@@ -202,6 +205,10 @@ void icon_file::read_pe(uint64_t header)
         uint32_t name;   // high bit: a string at that offset
         uint32_t target; // high bit: a subdirectory at that offset
     };
+    // Directories may point at each other's bytes, so that a tree walk of a small file would
+    // meet billions of resources. Each entry of an honest file has 8 bytes of its own, so no
+    // walk reads more entries than the file has room for.
+    uint64_t entries_left = source_.size() / 8;
     // The entries of a directory at an offset into the resource data.
     auto directory = [&](uint32_t offset, std::vector<entry>& out) {
         out.clear();
@@ -209,8 +216,9 @@ void icon_file::read_pe(uint64_t header)
         if (!file_offset(uint64_t{resource_rva} + offset, 16, at))
             return false;
         const unsigned count = r.u16(at + 12) + r.u16(at + 14);
-        if (!r.ok || !file_offset(uint64_t{resource_rva} + offset, 16 + 8ull * count, at))
+        if (!r.ok || count > entries_left || !file_offset(uint64_t{resource_rva} + offset, 16 + 8ull * count, at))
             return false;
+        entries_left -= count;
         for (unsigned i = 0; i < count; ++i)
             out.push_back({ r.u32(at + 16 + 8ull * i), r.u32(at + 20 + 8ull * i) });
         return r.ok;
@@ -300,23 +308,33 @@ bool icon_file::fetch(location where, std::vector<uint8_t>& out) const
 
 const icon_file::icon* icon_file::find_icon(uint16_t id) const
 {
-    for (const icon& i : icons_)
-        if (i.id == id)
-            return &i;
-    return nullptr;
+    auto found = std::lower_bound(icons_.begin(), icons_.end(), id, [](const icon& i, uint16_t v) { return i.id < v; });
+    return found != icons_.end() && found->id == id ? &*found : nullptr;
 }
 
 bool icon_file::image(unsigned index, icon_image& out) const
 {
     std::vector<std::vector<uint8_t>> pieces;
+    // Entries may all name the same bytes. The images of an honest file do not overlap, so
+    // together they are not larger than the file (twice that leaves room for sizes overstated).
+    uint64_t bytes_left = 2 * source_.size();
+    auto take = [&](location where) {
+        if (where.length > bytes_left)
+            return false;
+        pieces.emplace_back();
+        if (!fetch(where, pieces.back())) {
+            pieces.pop_back();
+            return true;
+        }
+        bytes_left -= where.length;
+        return true;
+    };
     if (kind_ == icon_file_kind::ico) {
         if (index != 0)
             return false;
-        for (const group_entry& e : ico_entries_) {
-            pieces.emplace_back();
-            if (!fetch({ e.offset, e.bytes }, pieces.back()))
-                pieces.pop_back();
-        }
+        for (const group_entry& e : ico_entries_)
+            if (!take({ e.offset, e.bytes }))
+                break;
     } else if (kind_ == icon_file_kind::ne || kind_ == icon_file_kind::pe) {
         if (index >= groups_.size())
             return false;
@@ -326,11 +344,8 @@ bool icon_file::image(unsigned index, icon_image& out) const
             return false;
         for (const group_entry& e : entries) {
             const icon* found = find_icon(e.id);
-            if (!found)
-                continue;
-            pieces.emplace_back();
-            if (!fetch(found->data, pieces.back()))
-                pieces.pop_back();
+            if (found && !take(found->data))
+                break;
         }
     } else {
         return false;

@@ -313,3 +313,125 @@ TEST(ExtractIcon, DamagedSamples)
         }
     }
 }
+
+namespace {
+
+void put16(std::vector<uint8_t>& b, size_t at, uint16_t v)
+{
+    b[at] = static_cast<uint8_t>(v);
+    b[at + 1] = static_cast<uint8_t>(v >> 8);
+}
+void put32(std::vector<uint8_t>& b, size_t at, uint32_t v)
+{
+    put16(b, at, static_cast<uint16_t>(v));
+    put16(b, at + 2, static_cast<uint16_t>(v >> 16));
+}
+
+// One resource type of a PE file whose tables share their parts: the type is listed `repeat`
+// times in the type directory, every listing leads to one directory of `names` numbered
+// entries (1, 2, ...), and all of those to one language directory and one piece of data.
+struct shared_type {
+    uint16_t type;
+    unsigned repeat, names;
+    std::vector<uint8_t> data;
+};
+
+// Each table is small, but walked as a tree it holds repeat * names resources of each type.
+std::vector<uint8_t> shared_table_pe(const std::vector<shared_type>& types)
+{
+    unsigned listed = 0;
+    for (const shared_type& t : types)
+        listed += t.repeat;
+    uint32_t size = 16 + 8 * listed;
+    std::vector<uint32_t> names_at;
+    for (const shared_type& t : types) {
+        names_at.push_back(size);
+        size += 16 + 8 * t.names + 24 + 16 + static_cast<uint32_t>(t.data.size());
+    }
+    constexpr size_t res = 0x200;
+    std::vector<uint8_t> b(res + size, 0);
+    b[0] = 'M';
+    b[1] = 'Z';
+    put32(b, 0x3C, 0x40);
+    std::memcpy(&b[0x40], "PE\0\0", 4);
+    put16(b, 0x46, 1);        // one section
+    put16(b, 0x54, 224);      // the optional header's size
+    put16(b, 0x58, 0x10B);    // PE32
+    put32(b, 0x58 + 92, 16);  // data directories
+    put32(b, 0x58 + 96 + 16, 0x1000);
+    put32(b, 0x58 + 96 + 20, size);
+    const size_t section = 0x58 + 224;
+    put32(b, section + 8, size);
+    put32(b, section + 12, 0x1000);
+    put32(b, section + 16, size);
+    put32(b, section + 20, res);
+    put16(b, res + 14, static_cast<uint16_t>(listed));
+    size_t entry = res + 16;
+    for (size_t k = 0; k < types.size(); ++k) {
+        const shared_type& t = types[k];
+        for (unsigned i = 0; i < t.repeat; ++i, entry += 8) {
+            put32(b, entry, t.type);
+            put32(b, entry + 4, 0x80000000u | names_at[k]);
+        }
+        const uint32_t names = names_at[k], language = names + 16 + 8 * t.names, data = language + 24;
+        put16(b, res + names + 14, static_cast<uint16_t>(t.names));
+        for (unsigned i = 0; i < t.names; ++i) {
+            put32(b, res + names + 16 + 8 * i, i + 1);
+            put32(b, res + names + 20 + 8 * i, 0x80000000u | language);
+        }
+        put16(b, res + language + 14, 1);
+        put32(b, res + language + 16, 0x409);
+        put32(b, res + language + 20, data);
+        put32(b, res + data, 0x1000 + data + 16);
+        put32(b, res + data + 4, static_cast<uint32_t>(t.data.size()));
+        std::copy(t.data.begin(), t.data.end(), b.begin() + static_cast<std::ptrdiff_t>(res + data + 16));
+    }
+    return b;
+}
+
+} // namespace
+
+// Tables that point many times at the same bytes: a file holds no more resources, and no more
+// image bytes, than it has room for, so such files are read about as quickly as honest ones
+// of their size, however their tables multiply.
+TEST(ExtractIcon, SharedTablesDoNotMultiply)
+{
+    const std::vector<uint8_t> one_image = icon_dib(make_picture(32, 32, 4, 1));
+    // A group directory of 65,535 entries naming icons 1 to 65,535.
+    std::vector<uint8_t> big_group(6 + 14 * 65535, 0);
+    put16(big_group, 2, 1);
+    put16(big_group, 4, 65535);
+    for (size_t i = 0; i < 65535; ++i) {
+        big_group[6 + 14 * i] = 32;
+        big_group[6 + 14 * i + 1] = 32;
+        put32(big_group, 6 + 14 * i + 8, static_cast<uint32_t>(one_image.size()));
+        put16(big_group, 6 + 14 * i + 12, static_cast<uint16_t>(i + 1));
+    }
+    // An .ico file of 65,535 entries that all name the same 4 MB.
+    const uint32_t piece = 4 * 1024 * 1024, data = 6 + 16 * 65535;
+    std::vector<uint8_t> ico(data + piece, 0);
+    put16(ico, 2, 1);
+    put16(ico, 4, 65535);
+    for (size_t i = 0; i < 65535; ++i) {
+        ico[6 + 16 * i] = 32;
+        ico[6 + 16 * i + 1] = 32;
+        put32(ico, 6 + 16 * i + 8, piece);
+        put32(ico, 6 + 16 * i + 12, data);
+    }
+    std::copy(one_image.begin(), one_image.end(), ico.begin() + data);
+
+    struct { const char* context; std::vector<uint8_t> bytes; unsigned most_icons; bool shows; } cases[] = {
+        { "65,535 icon types of 65,535 icons", shared_table_pe({ { 3, 65535, 65535, one_image } }), 0, false },
+        { "65,535 group types of 65,535 groups", shared_table_pe({ { 14, 65535, 65535, big_group } }), 65535, false },
+        { "a group of 65,535 of 65,535 icons", shared_table_pe({ { 14, 1, 1, big_group }, { 3, 1, 65535, one_image } }), 1, true },
+        { "an .ico file naming one piece 65,535 times", ico, 1, true },
+    };
+    for (const auto& c : cases) {
+        memory_source source(c.bytes.data(), c.bytes.size());
+        icon_file file(source);
+        EXPECT_LE(file.count(), c.most_icons) << c.context;
+        tolvar::resources::icon_image image;
+        for (unsigned i = 0; i < file.count() && i < 4; ++i)
+            EXPECT_EQ(file.image(i, image), c.shows) << c.context << " index " << i;
+    }
+}
