@@ -64,10 +64,16 @@ long make_link_at(HFILE destination, const std::string& target)
     std::string path;
     if (fd < 0 || !descriptor_path(fd, path))
         return LZERROR_BADOUTHANDLE;
-    const std::string temporary = path + ".lzlink~";
-    ::unlink(temporary.c_str());
-    if (::symlink(target.c_str(), temporary.c_str()) != 0)
-        return (errno == ENOSPC || errno == EDQUOT) ? LZERROR_WRITE : LZERROR_BADOUTHANDLE;
+    // The link is made under a name nobody uses; a file that has one of these names is not
+    // ours to remove.
+    std::string temporary;
+    for (unsigned attempt = 0;; ++attempt) {
+        temporary = path + ".lzlink~" + (attempt ? std::to_string(attempt) : std::string());
+        if (::symlink(target.c_str(), temporary.c_str()) == 0)
+            break;
+        if (errno != EEXIST || attempt >= 100)
+            return (errno == ENOSPC || errno == EDQUOT) ? LZERROR_WRITE : LZERROR_BADOUTHANDLE;
+    }
     if (::rename(temporary.c_str(), path.c_str()) != 0) {
         ::unlink(temporary.c_str());
         return LZERROR_BADOUTHANDLE;

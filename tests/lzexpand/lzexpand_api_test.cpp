@@ -112,6 +112,12 @@ TEST_F(LzExpand, LinkToDirectoryIsCopiedAsTheLink)
     ASSERT_TRUE(fs::is_symlink(root + "/copied"));
     EXPECT_EQ(fs::read_symlink(root + "/copied"), fs::path("target"));
     EXPECT_FALSE(fs::exists(root + "/copied.lzlink~"));
+
+    // A file that happens to have the name the link is made under first is left alone.
+    write("again.lzlink~", "someone's file");
+    EXPECT_EQ(copy("c:\\link", "c:\\again"), 0);
+    EXPECT_TRUE(fs::is_symlink(root + "/again"));
+    EXPECT_EQ(read("again.lzlink~"), "someone's file");
 }
 
 TEST_F(LzExpand, SpecialFilesAndFullDisk)
