@@ -41,6 +41,7 @@ int dos_mkdir(const char* path)
         return fail(f);
     if (resolved.exists)
         return fail(dos_failure(dos_access_denied));
+    before_own_change(resolved.host_dir);
     if (mkdir(resolved.host.c_str(), 0777) != 0)
         return fail(from_host_errno(errno, true));
     note_added(resolved.host_dir, resolved.host_name);
@@ -61,6 +62,7 @@ int dos_rmdir(const char* path)
     struct stat st;
     if (lstat(resolved.host.c_str(), &st) != 0)
         return fail(from_host_errno(errno, true));
+    before_own_change(resolved.host_dir);
     if (S_ISLNK(st.st_mode)) {
         if (unlink(resolved.host.c_str()) != 0)
             return fail(from_host_errno(errno, true));

@@ -122,6 +122,8 @@ HFILE open_dos_file(const char* path, open_mode mode, unsigned create_attrib, OF
     case open_mode::read_write: flags |= O_RDWR; break;
     case open_mode::create: flags |= O_RDWR | O_CREAT | O_TRUNC; break;
     }
+    if (create)
+        before_own_change(resolved.host_dir);
     int fd = open(resolved.host.c_str(), flags, 0666);
     if (fd < 0)
         return fail_file(from_host_errno(errno), info);

@@ -54,6 +54,7 @@ int dos_remove(const char* path)
         if (facts.attrib & FA_RDONLY)
             return fail(dos_failure(dos_access_denied));
     }
+    before_own_change(resolved.host_dir);
     if (unlink(resolved.host.c_str()) != 0)
         return fail(from_host_errno(errno));
     note_removed(resolved.host_dir, resolved.host_name);
@@ -86,6 +87,8 @@ int dos_rename(const char* oldname, const char* newname)
     struct stat st;
     if (lstat(from.host.c_str(), &st) != 0)
         return fail(from_host_errno(errno));
+    before_own_change(from.host_dir);
+    before_own_change(to.host_dir);
     if (rename_no_replace(from.host, to.host) != 0)
         return fail(from_host_errno(errno, true));
     note_removed(from.host_dir, from.host_name);

@@ -246,6 +246,16 @@ void note_removed(const std::string& host_dir, const std::string& host_name)
     stamp(*it, st, true);
 }
 
+void before_own_change(const std::string& host_dir)
+{
+    auto it = find_cached(host_dir);
+    if (it == cache().end())
+        return;
+    struct stat st;
+    if (!it->trusted || stat(host_dir.c_str(), &st) != 0 || !same_stamp(*it, st))
+        cache().erase(it);
+}
+
 void forget_directory(const std::string& host_dir)
 {
     auto it = find_cached(host_dir);

@@ -50,6 +50,10 @@ std::shared_ptr<const dir_table> cached_directory_table(const std::string& host_
 // not read again for every file.
 void note_added(const std::string& host_dir, const std::string& host_name);
 void note_removed(const std::string& host_dir, const std::string& host_name);
+// Called right before a service changes a directory: a cached table that no longer matches
+// the directory (another program changed it since) is dropped, so that note_added and
+// note_removed never bring a stale table up to date and make it look current.
+void before_own_change(const std::string& host_dir);
 // Something else changed the directory: read it again next time.
 void forget_directory(const std::string& host_dir);
 void clear_name_cache();

@@ -3,12 +3,14 @@
 // and the report each change makes; and the per-drive current directories.
 #include "dos_fixture.h"
 
+#include <algorithm>
 #include <csignal>
 #include <functional>
 
 #include <sys/resource.h>
 
 #include "dos/file_handles.h"
+#include "dos/short_names.h"
 
 using namespace dos_test;
 
@@ -339,4 +341,32 @@ TEST_F(Operations, AFullDiskIsToldApartFromOtherWriteFailures)
     EXPECT_EQ(error, EFBIG);
     _lclose(file);
     EXPECT_EQ(content_of(host("big.bin")), "0123");
+}
+
+// A directory whose table of short names was read (here by looking up an alias, which sets
+// no watch), then changed by another program, then by one of these calls: the other
+// program's entry is still listed afterwards.
+TEST_F(Operations, OwnChangesKeepWhatAnotherProgramAddedSinceTheTableWasRead)
+{
+    struct { const char* what; std::function<int()> call; } changes[] = {
+        { "rmdir", [] { return rmdir("c:\\dir\\sub"); } },
+        { "remove", [] { return remove("c:\\dir\\plain.txt"); } },
+        { "rename away", [] { return rename("c:\\dir\\plain.txt", "c:\\renamed.txt"); } },
+    };
+    std::string alias = "c:\\dir\\" + tolvar::dos::alias_for("Long Name.txt", 0);
+    for (const auto& c : changes) {
+        fs::remove_all(host("dir"));
+        unlink(host("renamed.txt").c_str());
+        make_dir("dir/sub");
+        make_file("dir/Long Name.txt");
+        make_file("dir/plain.txt");
+        usleep(100'000);  // past the margin within which a fresh table is not trusted
+        unsigned attrib;
+        ASSERT_EQ(_dos_getfileattr(alias.c_str(), &attrib), 0u) << c.what;
+        usleep(100'000);
+        make_file("dir/outside.txt");
+        ASSERT_EQ(c.call(), 0) << c.what;
+        std::vector<std::string> names = list("c:\\dir\\*.*", 0x37);
+        EXPECT_NE(std::find(names.begin(), names.end(), "outside.txt"), names.end()) << c.what;
+    }
 }
