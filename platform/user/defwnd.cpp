@@ -326,10 +326,16 @@ LRESULT WINAPI DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         return static_cast<LRESULT>(sys_color_brush(COLOR_WINDOW));
     }
     case WM_SYSKEYDOWN:
-        if (wParam == VK_F4 && (HIWORD(lParam) & 0x2000))
+        if (wParam == VK_F4 && (HIWORD(lParam) & 0x2000)) {
+            // A child with the focus hands Alt+F4 up: it closes the top-level window.
+            if (window* p = parent_of(w); (w->style & WS_CHILD) && p && p != desktop())
+                return SendMessage(p->handle, msg, wParam, lParam);
             SendMessage(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+        }
         return 0;
     case WM_SYSCHAR:
+        if (window* p = parent_of(w); (w->style & WS_CHILD) && p && p != desktop())
+            return SendMessage(p->handle, msg, wParam, lParam);
         if (system_menu_handler() && (w->style & WS_SYSMENU))
             system_menu_handler()(hwnd, SC_KEYMENU, static_cast<LPARAM>(wParam));
         return 0;

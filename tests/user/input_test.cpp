@@ -215,6 +215,21 @@ TEST_F(Input, KeysGoToTheFocusAndTranslateToCharacters)
     ASSERT_TRUE(desktop.pump());
     EXPECT_TRUE(ctrl_during_n);
     EXPECT_GE(GetKeyState(VK_CONTROL), 0);
+
+    // Alt+F4 with the focus in a child closes the top-level window, never the child.
+    HWND child = CreateWindow(logged_class, "", WS_CHILD | WS_VISIBLE, 5, 5, 50, 20, w, 0, 1, nullptr);
+    SetFocus(child);
+    log.clear();
+    log.hook = [&](HWND h, UINT msg, WPARAM, LPARAM, LRESULT& r) {
+        r = 0;
+        return msg == WM_CLOSE && h == w;   // kept, to see the child
+    };
+    desktop.key(VK_F4, false, false, true);
+    ASSERT_TRUE(desktop.pump());
+    EXPECT_TRUE(IsWindow(child));
+    EXPECT_EQ(log.count(WM_CLOSE, child), 0);
+    EXPECT_EQ(log.count(WM_CLOSE, w), 1);
+    log.hook = nullptr;
 }
 
 TEST_F(Input, TimersFireInProgramTimeWithoutPilingUp)
