@@ -8,6 +8,9 @@ namespace tolvar::shell {
 host_location host_path_of(std::string_view dos_path)
 {
     std::string path(dos_path);
+    // "c:" alone names the current directory of drive c, as "c:." does.
+    if (path.size() == 2 && path[1] == ':')
+        path += '.';
     dos::resolved_path resolved;
     dos::failure failure = dos::resolve_path(path.c_str(), dos::path_use::create, resolved);
     if (failure)

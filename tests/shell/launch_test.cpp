@@ -8,6 +8,8 @@
 
 #include <cstdlib>
 
+#include <dos_runtime.h>
+
 #include "dos/drive_table.h"
 #include "host/config.h"
 #include "host/options.h"
@@ -118,6 +120,12 @@ TEST_F(ShellStart, HostProgramGetsHostPathsAndItsDirectory)
     // unmapped drive stays as it is.
     EXPECT_EQ(got[0], (std::vector<std::string>{ c + "/docs", "/p", c + "/docs/a.txt",
                                                  c + "/docs/new.txt", "q:\\x", "$(id)", ";" }));
+
+    // A bare drive is that drive's current directory, as a parameter and as the working
+    // directory.
+    ASSERT_EQ(dos_chdir("c:\\docs"), 0);
+    EXPECT_GT(shell_execute(nullptr, "c:\\tools\\rec", "c: C:", "c:"), 32u);
+    EXPECT_EQ(wait_runs(2).back(), (std::vector<std::string>{ c + "/docs", c + "/docs", c + "/docs" }));
 }
 
 TEST_F(ShellStart, ResultsOfStartsThatCannotBeMade)
