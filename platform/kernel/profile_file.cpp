@@ -2,11 +2,13 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 
 namespace tolvar::kernel::profile {
 namespace {
@@ -75,6 +77,32 @@ bool write_whole(int fd, std::string_view data)
         data.remove_prefix(static_cast<size_t>(done));
     }
     return true;
+}
+
+// Gives the new file the extended attributes of the old one (DOS's hidden, system and archive
+// attributes live there, and ACLs); one that cannot be set is left out, as on a file system
+// without them.
+void copy_extended_attributes(const std::string& from, int fd)
+{
+    ssize_t size = ::listxattr(from.c_str(), nullptr, 0);
+    if (size <= 0)
+        return;
+    std::string names(static_cast<size_t>(size), '\0');
+    size = ::listxattr(from.c_str(), names.data(), names.size());
+    if (size <= 0)
+        return;
+    names.resize(static_cast<size_t>(size));
+    std::string value;
+    for (size_t at = 0; at < names.size(); at += std::strlen(names.c_str() + at) + 1) {
+        const char* name = names.c_str() + at;
+        ssize_t length = ::getxattr(from.c_str(), name, nullptr, 0);
+        if (length < 0)
+            continue;
+        value.resize(static_cast<size_t>(length));
+        length = ::getxattr(from.c_str(), name, value.data(), value.size());
+        if (length >= 0)
+            (void)::fsetxattr(fd, name, value.data(), static_cast<size_t>(length), 0);
+    }
 }
 
 void remember(const std::string& path, file_state state, const struct stat& identity,
@@ -325,6 +353,8 @@ bool replace_file(const std::string& path, std::string_view content)
     bool ok = write_whole(fd, content) && ::fchmod(fd, mode) == 0;
     if (ok && existed && (old.st_uid != ::geteuid() || old.st_gid != ::getegid()))
         (void)!::fchown(fd, old.st_uid, old.st_gid);
+    if (ok && existed)
+        copy_extended_attributes(target, fd);
     ok = ok && ::fsync(fd) == 0;
     ok = ::close(fd) == 0 && ok;
     ok = ok && ::rename(temporary.c_str(), target.c_str()) == 0;

@@ -71,9 +71,9 @@ std::optional<std::string> without_entry(const profile_text& p, std::string_view
 std::optional<std::string> without_section(const profile_text& p, std::string_view section);
 
 // Replaces the file's content atomically: a new file written beside it, flushed to disk, then
-// renamed over it (over the target of a symbolic link, which stays). Keeps the mode and owner of
-// the old file. A read-only file (no owner write bit) is not replaced. On any failure the old
-// file is untouched and the result is false.
+// renamed over it (over the target of a symbolic link, which stays). Keeps the mode, owner and
+// extended attributes of the old file. A read-only file (no owner write bit) is not replaced.
+// On any failure the old file is untouched and the result is false.
 bool replace_file(const std::string& path, std::string_view content);
 
 // Drops every parsed file kept in memory.

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -392,6 +393,28 @@ TEST_F(Profile, ALinkStaysALink)
     struct stat st;
     ASSERT_EQ(stat((dir / "real" / "target.ini").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0640u) << "the mode is kept";
+}
+
+TEST_F(Profile, AWriteKeepsTheFilesExtendedAttributes)
+{
+    // DOS's hidden, system and archive attributes live in an extended attribute of the file.
+    put("x.ini", "[a]\nk=1\n");
+    const char value[] = "0x2";
+    if (setxattr((dir / "x.ini").c_str(), "user.DOSATTRIB", value, 3, 0) != 0)
+        GTEST_SKIP() << "no extended attributes here";
+    ASSERT_EQ(setxattr((dir / "x.ini").c_str(), "user.other", "kept", 4, 0), 0);
+    EXPECT_NE(WritePrivateProfileString("a", "k", "2", "x.ini"), FALSE);
+    EXPECT_EQ(get("x.ini"), "[a]\nk=2\n");
+    struct row {
+        const char* name;
+        std::string expected;
+    };
+    const row rows[] = {{"user.DOSATTRIB", "0x2"}, {"user.other", "kept"}};
+    for (const row& r : rows) {
+        char buffer[16] = {};
+        ssize_t n = getxattr((dir / "x.ini").c_str(), r.name, buffer, sizeof buffer);
+        EXPECT_EQ(std::string(buffer, n > 0 ? size_t(n) : 0), r.expected) << r.name;
+    }
 }
 
 std::string resolver_root;
