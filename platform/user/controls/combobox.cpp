@@ -189,18 +189,12 @@ void paint_arrow_button(HDC dc, const RECT& b)
 void paint(HWND h)
 {
     PAINTSTRUCT ps;
-    HDC dc = BeginPaint(h, &ps);
-    combo_state* s = state_of<combo_state>(h);
-    if (!dc || !s) {
-        EndPaint(h, &ps);
+    HGDIOBJ old;
+    HBRUSH background;
+    combo_state* s = begin_control_paint<combo_state>(h, ps, old, background);
+    if (!s)
         return;
-    }
-    HGDIOBJ old = SelectObject(dc, font_of(h));
-    HBRUSH background = parent_colours(h, dc);
-    if (!IsWindow(h) || !(s = state_of<combo_state>(h))) {
-        EndPaint(h, &ps);
-        return;
-    }
+    HDC dc = ps.hdc;
     RECT r;
     GetClientRect(h, &r);
     int bw = GetSystemMetrics(SM_CXVSCROLL);

@@ -64,6 +64,25 @@ void forget_font(HWND control);
 
 std::string text_of(HWND control);
 
+// Begins a control's WM_PAINT: the control's font selected into ps.hdc and the parent's colours
+// set. Gives null, painting already ended, when the control has no state or lost it while its
+// parent chose the colours (a WM_CTLCOLOR handler may destroy the control).
+template <class T>
+T* begin_control_paint(HWND h, PAINTSTRUCT& ps, HGDIOBJ& old_font, HBRUSH& background)
+{
+    HDC dc = BeginPaint(h, &ps);
+    if (!dc || !state_of<T>(h)) {
+        EndPaint(h, &ps);
+        return nullptr;
+    }
+    old_font = SelectObject(dc, font_of(h));
+    background = parent_colours(h, dc);
+    T* state = IsWindow(h) ? state_of<T>(h) : nullptr;
+    if (!state)
+        EndPaint(h, &ps);
+    return state;
+}
+
 void fill(HDC dc, const RECT& r, int colour);
 void fill_colour(HDC dc, const RECT& r, COLORREF colour);
 void frame(HDC dc, const RECT& r, int colour);

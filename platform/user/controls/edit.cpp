@@ -188,18 +188,12 @@ size_t index_at(HWND h, edit_state& s, int x)
 void paint(HWND h)
 {
     PAINTSTRUCT ps;
-    HDC dc = BeginPaint(h, &ps);
-    edit_state* s = state_of<edit_state>(h);
-    if (!dc || !s) {
-        EndPaint(h, &ps);
+    HGDIOBJ old;
+    HBRUSH background;
+    edit_state* s = begin_control_paint<edit_state>(h, ps, old, background);
+    if (!s)
         return;
-    }
-    HGDIOBJ old = SelectObject(dc, font_of(h));
-    HBRUSH background = parent_colours(h, dc);
-    if (!IsWindow(h) || !(s = state_of<edit_state>(h))) {
-        EndPaint(h, &ps);
-        return;
-    }
+    HDC dc = ps.hdc;
     scroll_to_caret(h, *s);
     RECT r;
     GetClientRect(h, &r);
