@@ -58,6 +58,17 @@ short    ReadNumber(LPCSTR lpSection, LPCSTR lpKey, LPCSTR lpDefault, int Size);
 int      UnsaveWindow(LPCSTR lpSection);
 int      RemoveIconChoice(LPCSTR lpSection);
 
+/* The shell commands. */
+#define SHELL_LINE_SIZE 256   /* the "load" and "run" lines of win.ini, with the NUL */
+BOOL  SessionMayEnd(HWND hWnd, UINT Message, WPARAM wParam, LPARAM lParam);
+short EndWindows(WORD Command);
+BOOL  ShellModeClose(void);
+void  GoToDos(void);
+void  ShowHelp(HWND hWnd, LPCSTR lpWindowsDir);
+BOOL  StartTool(WORD Command, LPCSTR lpWindowsDir);
+short RunLoad(LPCSTR lpLoad, LPCSTR lpRun);
+void  ReadShellLine(LPCSTR lpKey, LPSTR lpLine);
+
 /* Every message box of the program: no owner window, the text, caption and style given. */
 int ShowMessage(LPCSTR lpText, LPCSTR lpCaption, UINT Style);
 

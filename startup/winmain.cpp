@@ -1,6 +1,6 @@
 /* The program's entry point: one copy only, the Windows directory made current, every setting
- * read, the shared images loaded, the drive window made, then the one message loop until the
- * drive window ends the program. */
+ * read, the shared images loaded, the drive window made, as the system shell the programs of
+ * win.ini started, then the one message loop until the drive window ends the program. */
 #include <ctype.h>
 #include <string.h>
 
@@ -15,6 +15,7 @@
 int PASCAL WINMAIN(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine, int nCmdShow)
 {
     char WindowsDir[144];
+    char Load[SHELL_LINE_SIZE], Run[SHELL_LINE_SIZE];
     TEXTMETRIC Metrics;
     MSG Msg;
     HDC hDC;
@@ -48,10 +49,15 @@ int PASCAL WINMAIN(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine
     TLWnd = hWnd;
 
     /* FIXME: the file-change hook (InstallFileCdr), the DeskFiles (OpenDFPWindow, ShowDeskFiles
-     * with InitDeskFiles set), the trash window (ShowTrash, when TrashOn) and, in shell mode,
-     * the "load" and "run" programs of win.ini (RunLoad) join here as they are written. */
+     * with InitDeskFiles set) and the trash window (ShowTrash, when TrashOn) join here as they
+     * are written. */
 
     SetFocus(TLWnd);
+    if (ShellMode) {
+        ReadShellLine("load", Load);
+        ReadShellLine("run", Run);
+        RunLoad(Load, Run);
+    }
     while (GetMessage(&Msg, 0, 0, 0)) {
         if (!TranslateAccelerator(TLWnd, hAccTable, &Msg)) {
             TranslateMessage(&Msg);

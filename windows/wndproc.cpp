@@ -241,10 +241,21 @@ static LRESULT Command(HWND hWnd, LPWindowMem lpWin, WORD Id)
     case CMD_UNSAVEWIN:
         UnsaveWindow(lpWin->Path);
         break;
+    case CMD_HELP:
+        ShowHelp(hWnd, WindowsDir);
+        break;
+    case CMD_CONTROL:
+    case CMD_DOSPROMPT:
+    case CMD_FILEMANAGER:
+    case CMD_CALCULATOR:
+    case CMD_SETUP:
+    case CMD_NOTEPAD:
+        StartTool(Id, WindowsDir);
+        break;
     default:
         /* FIXME: Copy, Move, Delete, Rename, Attributes, Create Directory, Add to Desktop,
-         * Change Icon, Preferences, Help, About and the launcher keys (5 to 12, 19, 21, 24, 27,
-         * 101 to 106) are carried out once their dialogs and operations exist. */
+         * Change Icon, Preferences and About (5 to 10, 12, 19, 21, 24, 27) are carried out
+         * once their dialogs and operations exist. */
         break;
     }
     return 0;
@@ -305,8 +316,12 @@ static void Activate(LPWindowMem lpWin, HWND hWnd)
 static LRESULT Close(HWND hWnd, LPWindowMem lpWin, Serving *lpServing)
 {
     if (lpWin->Type == WIN_DISK) {
-        /* FIXME: in shell mode the question "Are you sure you want to exit Windows?" comes
-         * first; after Cleanup the file-change hook is given back and the trash recycled. */
+        if (!SessionMayEnd(hWnd, WM_CLOSE, 0, 0))
+            return 0;
+        /* As the system shell, closing the drive window ends Windows, after the question. */
+        if (ShellMode && !ShellModeClose())
+            return 0;
+        /* FIXME: after Cleanup the file-change hook is given back and the trash recycled. */
         KillTimer(TLWnd, UPDATE_TIMER);
         Release(lpServing);
         Cleanup();
@@ -331,6 +346,25 @@ static LRESULT Destroy(HWND hWnd, LPWindowMem lpWin, Serving *lpServing)
     if (FreeWindowMem(hWinMem) == -1)
         ShowMessage("Error freeing window memory!", "Error", MB_OK);
     return 0;
+}
+
+/* The items that every folder window and the drive window add to the system menu; any other
+ * system command gets default processing. The end of the session may destroy every window, so
+ * the lock is given back first. */
+static LRESULT SystemCommand(HWND hWnd, WPARAM wParam, LPARAM lParam, Serving *lpServing)
+{
+    switch (wParam) {
+    case SYS_RESTART:
+    case SYS_EXITWINDOWS:
+        Release(lpServing);
+        if (SessionMayEnd(hWnd, WM_SYSCOMMAND, wParam, lParam))
+            EndWindows((WORD)wParam);
+        return 0;
+    case SYS_GOTODOS:
+        GoToDos();
+        break;
+    }
+    return DefWindowProc(hWnd, WM_SYSCOMMAND, wParam, lParam);
 }
 
 /* WNDPROC: gives 0 for every message handled completely, else the default processing's
@@ -454,9 +488,10 @@ LRESULT CALLBACK WNDPROC(HWND hWnd, UINT Message, WPARAM wParam, LPARAM lParam)
     case WM_DESTROY:
         Result = Destroy(hWnd, lpWin, &Serve);
         break;
+    case WM_SYSCOMMAND:
+        Result = SystemCommand(hWnd, wParam, lParam, &Serve);
+        break;
     default:
-        /* FIXME: the system-menu commands "Restart Windows", "Exit Windows" and "Go to DOS"
-         * (1 to 3) are answered here once the shell commands exist. */
         Result = DefWindowProc(hWnd, Message, wParam, lParam);
         break;
     }
