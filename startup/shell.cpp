@@ -53,13 +53,21 @@ short EndWindows(WORD Command)
 
 /* ShellModeClose: the question before the drive window closes in shell mode. TRUE when the
  * drive window may close: the user agreed and Windows was ended. On No, or when a program
- * refuses to end, FALSE, and the drive window stays. */
+ * refuses to end, FALSE, and the drive window stays. A second close that arrives while the
+ * question is open gives FALSE at once: only the first may clean up. */
 BOOL ShellModeClose(void)
 {
-    if (ShowMessage("Are you sure you want to exit Windows?", "Exit Windows",
-                    MB_YESNO | MB_ICONQUESTION) != IDYES)
+    static BOOL Asking;
+    BOOL Ended;
+
+    if (Asking)
         return FALSE;
-    return AskWindowsToEnd(0);
+    Asking = TRUE;
+    Ended = ShowMessage("Are you sure you want to exit Windows?", "Exit Windows",
+                        MB_YESNO | MB_ICONQUESTION) == IDYES
+            && AskWindowsToEnd(0);
+    Asking = FALSE;
+    return Ended;
 }
 
 /* GoToDos: the DOS prompt in the Windows directory (system command 3). Failures are not

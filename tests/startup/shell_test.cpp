@@ -273,6 +273,19 @@ TEST_F(Shell, ClosingTheDriveWindowInShellModeAsksFirst)
     TLWnd = 0;
     LoadImages(program_instance);
 
+    // A second close while the question is open is ignored; the first one ends the program.
+    answers->by_steps("Exit Windows");
+    drives = drive_window();
+    desk->when_waiting([&] { PostMessage(drives, WM_CLOSE, 0, 0); });
+    desk->when_waiting([&] { desk->key('Y'); });
+    PostMessage(drives, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(pump()) << desk->failure();
+    EXPECT_FALSE(IsWindow(drives));
+    EXPECT_EQ(trace_lines("exit").size(), 2u) << "one end, for the first close";
+    EXPECT_EQ(trace_lines("box").size(), 5u) << "one question, for the first close";
+    TLWnd = 0;
+    LoadImages(program_instance);
+
     // Beside another shell the drive window closes at once, with no question.
     shell_mode(false);
     ReadOptions();
@@ -282,7 +295,7 @@ TEST_F(Shell, ClosingTheDriveWindowInShellModeAsksFirst)
     ASSERT_TRUE(pump()) << desk->failure();
     EXPECT_FALSE(IsWindow(drives));
     EXPECT_EQ(box_count(), boxes);
-    EXPECT_EQ(trace_lines("exit").size(), 1u) << "only the program ended";
+    EXPECT_EQ(trace_lines("exit").size(), 2u) << "only the program ended";
     TLWnd = 0;
     LoadImages(program_instance);
 }
