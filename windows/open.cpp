@@ -77,11 +77,14 @@ static void RestorePlace(HWND hWnd, LPWindowMem lpWin)
 
     GetWindowRect(GetDesktopWindow(), &Desktop);
     if (X != -9 && Y != -9) {
-        /* Pulled back inside on the right and at the bottom, by the size it has now. */
-        if (X + lpWin->Width > Desktop.right)
-            X = (short)(Desktop.right - lpWin->Width);
-        if (Y + lpWin->Height > Desktop.bottom)
-            Y = (short)(Desktop.bottom - lpWin->Height);
+        RECT Now;
+
+        /* Pulled back inside on the right and at the bottom, by the outer size it has now. */
+        GetWindowRect(hWnd, &Now);
+        if (X + (Now.right - Now.left) > Desktop.right)
+            X = (short)(Desktop.right - (Now.right - Now.left));
+        if (Y + (Now.bottom - Now.top) > Desktop.bottom)
+            Y = (short)(Desktop.bottom - (Now.bottom - Now.top));
         MoveWindow(hWnd, X, Y, Width, Height, FALSE);
     } else if (lpWin->Type == WIN_TRASH) {
         MoveWindow(hWnd, Desktop.right - 40, Desktop.bottom - 40, 40, 40, FALSE);
@@ -140,6 +143,9 @@ HGLOBAL InitWindow(HWND hWnd, WORD Type)
     GetWindowRect(hWnd, &Place);
     lpWin->X = (short)Place.left;
     lpWin->Y = (short)Place.top;
+    /* The client size, as every later move and size keeps it: the window's first WM_SIZE
+     * came before this record existed, and the rows are counted from it from the first paint. */
+    GetClientRect(hWnd, &Place);
     lpWin->Width = (short)(Place.right - Place.left);
     lpWin->Height = (short)(Place.bottom - Place.top);
     lpWin->Type = Type;

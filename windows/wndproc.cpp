@@ -5,8 +5,8 @@
  *
  * Every message locks the window's record first and unlocks it once on the way out. Whatever
  * may free the record of the window being served (closing, destroying, the drop window ending
- * under the mouse) gives the lock back first, so the record is never freed while still locked
- * by this procedure. */
+ * under the mouse, and default processing, which may close the window) gives the lock back
+ * first, so the record is never freed while still locked by this procedure. */
 #include <ctype.h>
 #include <string.h>
 
@@ -45,6 +45,16 @@ static void Release(Serving *lpServing)
         UnlockWindow(lpServing->hWnd);
         lpServing->Released = TRUE;
     }
+}
+
+/* Default processing, with the lock given back first: it may send this window messages that
+ * end in its record being freed (Alt+F4 and the system menu's Close reach WM_CLOSE and
+ * WM_DESTROY through WM_SYSCOMMAND, each served while this message still is), so no lock of
+ * this message may be held across it, and the record is not used after it. */
+static LRESULT Default(Serving *lpServing, UINT Message, WPARAM wParam, LPARAM lParam)
+{
+    Release(lpServing);
+    return DefWindowProc(lpServing->hWnd, Message, wParam, lParam);
 }
 
 static HCURSOR DragCursor(void)
@@ -331,8 +341,7 @@ static LRESULT Close(HWND hWnd, LPWindowMem lpWin, Serving *lpServing)
     if (CloseByOpen != 1)
         ShowStatusBar(hWnd, 0);
     CloseByOpen = 0;
-    Release(lpServing);
-    return DefWindowProc(hWnd, WM_CLOSE, 0, 0);
+    return Default(lpServing, WM_CLOSE, 0, 0);
 }
 
 static LRESULT Destroy(HWND hWnd, LPWindowMem lpWin, Serving *lpServing)
@@ -340,7 +349,7 @@ static LRESULT Destroy(HWND hWnd, LPWindowMem lpWin, Serving *lpServing)
     HGLOBAL hWinMem;
 
     if (lpWin->Type != WIN_FOLDER)
-        return DefWindowProc(hWnd, WM_DESTROY, 0, 0);
+        return Default(lpServing, WM_DESTROY, 0, 0);
     hWinMem = (HGLOBAL)GetWindowLong(hWnd, 0);
     Release(lpServing);
     if (FreeWindowMem(hWinMem) == -1)
@@ -364,7 +373,7 @@ static LRESULT SystemCommand(HWND hWnd, WPARAM wParam, LPARAM lParam, Serving *l
         GoToDos();
         break;
     }
-    return DefWindowProc(hWnd, WM_SYSCOMMAND, wParam, lParam);
+    return Default(lpServing, WM_SYSCOMMAND, wParam, lParam);
 }
 
 /* WNDPROC: gives 0 for every message handled completely, else the default processing's
@@ -410,7 +419,7 @@ LRESULT CALLBACK WNDPROC(HWND hWnd, UINT Message, WPARAM wParam, LPARAM lParam)
             && (wParam == HTCAPTION || (wParam >= HTLEFT && wParam <= HTBORDER)))
             TrackIconMenu(hWnd, lpWin, TRUE);
         else
-            Result = DefWindowProc(hWnd, Message, wParam, lParam);
+            Result = Default(&Serve, Message, wParam, lParam);
         break;
     case WM_KEYDOWN:
         if (wParam == VK_CONTROL) {
@@ -421,7 +430,7 @@ LRESULT CALLBACK WNDPROC(HWND hWnd, UINT Message, WPARAM wParam, LPARAM lParam)
             if (lpWin->Type == WIN_FOLDER && lpWin->hFirstSel)
                 PostMessage(hWnd, WM_COMMAND, CMD_DELETE, 0);
         } else {
-            Result = DefWindowProc(hWnd, Message, wParam, lParam);
+            Result = Default(&Serve, Message, wParam, lParam);
         }
         break;
     case WM_KEYUP:
@@ -430,7 +439,7 @@ LRESULT CALLBACK WNDPROC(HWND hWnd, UINT Message, WPARAM wParam, LPARAM lParam)
             if (DragMouse == 1 && MoveIcon == 1)
                 SetCursor(DragCursor());
         } else {
-            Result = DefWindowProc(hWnd, Message, wParam, lParam);
+            Result = Default(&Serve, Message, wParam, lParam);
         }
         break;
     case WM_COMMAND:
@@ -440,7 +449,7 @@ LRESULT CALLBACK WNDPROC(HWND hWnd, UINT Message, WPARAM wParam, LPARAM lParam)
         RECT Client;
         GetClientRect(hWnd, &Client);
         KeepPlace(hWnd, lpWin, Client.right - Client.left, Client.bottom - Client.top);
-        Result = DefWindowProc(hWnd, Message, wParam, lParam);
+        Result = Default(&Serve, Message, wParam, lParam);
         break;
     }
     case WM_SIZE:
@@ -453,16 +462,16 @@ LRESULT CALLBACK WNDPROC(HWND hWnd, UINT Message, WPARAM wParam, LPARAM lParam)
         } else if (wParam == SIZE_MINIMIZED) {
             ShowStatusBar(hWnd, 0);
         }
-        Result = DefWindowProc(hWnd, Message, wParam, lParam);
+        Result = Default(&Serve, Message, wParam, lParam);
         break;
     case WM_ACTIVATE:
         if (GET_WM_ACTIVATE_STATE(wParam, lParam) != WA_INACTIVE)
             Activate(lpWin, hWnd);
-        Result = DefWindowProc(hWnd, Message, wParam, lParam);
+        Result = Default(&Serve, Message, wParam, lParam);
         break;
     case WM_PAINT:
         if (IsIconic(hWnd) || lpWin->Type == WIN_DROP) {
-            Result = DefWindowProc(hWnd, Message, wParam, lParam);
+            Result = Default(&Serve, Message, wParam, lParam);
             break;
         }
         UpdateScrollBar(lpWin);
@@ -472,7 +481,7 @@ LRESULT CALLBACK WNDPROC(HWND hWnd, UINT Message, WPARAM wParam, LPARAM lParam)
         break;
     case WM_ERASEBKGND:
         PostMessage(hWnd, WM_PAINT, 0, 0);
-        Result = DefWindowProc(hWnd, Message, wParam, lParam);
+        Result = Default(&Serve, Message, wParam, lParam);
         break;
     case WM_VSCROLL:
         Scroll(lpWin, GET_WM_VSCROLL_CODE(wParam, lParam), GET_WM_VSCROLL_POS(wParam, lParam));
@@ -480,7 +489,7 @@ LRESULT CALLBACK WNDPROC(HWND hWnd, UINT Message, WPARAM wParam, LPARAM lParam)
     case WM_TIMER:
         /* FIXME: the refresh after file changes (the change count against the count of the
          * previous tick) runs here once the file-change hook exists. */
-        Result = DefWindowProc(hWnd, Message, wParam, lParam);
+        Result = Default(&Serve, Message, wParam, lParam);
         break;
     case WM_CLOSE:
         Result = Close(hWnd, lpWin, &Serve);
@@ -492,7 +501,7 @@ LRESULT CALLBACK WNDPROC(HWND hWnd, UINT Message, WPARAM wParam, LPARAM lParam)
         Result = SystemCommand(hWnd, wParam, lParam, &Serve);
         break;
     default:
-        Result = DefWindowProc(hWnd, Message, wParam, lParam);
+        Result = Default(&Serve, Message, wParam, lParam);
         break;
     }
 

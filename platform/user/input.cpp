@@ -39,6 +39,9 @@ struct last_click {
     bool valid = false;
 } last;
 
+raw_event raw_press;        // the last press a tracking loop took
+bool raw_press_valid = false;
+
 UINT vk_of(mouse_button b)
 {
     switch (b) {
@@ -272,6 +275,15 @@ void warp_pointer(POINT screen)
     async_pos = sync_pos = POINT{clamp_coord(screen.x, fb.width), clamp_coord(screen.y, fb.height)};
 }
 POINT last_input_pos() { return sync_pos; }
+
+bool raw_press_doubles(HWND target)
+{
+    if (!raw_press_valid || !last.valid || last.hwnd != target || last.button != raw_press.button)
+        return false;
+    int dx = std::abs(raw_press.x - last.pos.x), dy = std::abs(raw_press.y - last.pos.y);
+    return dx <= GetSystemMetrics(SM_CXDOUBLECLK) / 2 && dy <= GetSystemMetrics(SM_CYDOUBLECLK) / 2 &&
+           raw_press.time - last.time <= double_click_ms;
+}
 HCURSOR current_cursor() { return cursor_shown >= 0 ? cursor : 0; }
 bool async_button_down(int vkey) { return (async_keys[vkey & 0xFF] & 0x80) != 0; }
 UINT key_state_word() { return mk_of(sync_keys); }
@@ -292,6 +304,10 @@ bool take_raw_mouse(POINT& pos, UINT& message, UINT& mk)
             continue;
         sync_pos = POINT{e.x, e.y};
         pos = sync_pos;
+        if (e.kind == raw_kind::button_down) {
+            raw_press = e;
+            raw_press_valid = true;
+        }
         if (e.kind == raw_kind::move)
             message = WM_MOUSEMOVE;
         else

@@ -316,8 +316,17 @@ long track_menu(const track_request& request)
                 set_hot(t, item_at(t, p));
                 break;
             case WM_LBUTTONDOWN: case WM_RBUTTONDOWN: case WM_MBUTTONDOWN:
-                if (!inside_menu(t, p))
+                if (!inside_menu(t, p)) {
+                    // The second press of a double click on the system-menu box that
+                    // opened this menu chooses Close.
+                    if (message == WM_LBUTTONDOWN && request.system && raw_press_doubles(owner) &&
+                        send(owner, WM_NCHITTEST, 0, MAKELPARAM(p.x, p.y)) == HTSYSMENU && find(owner) &&
+                        (m = find_menu(request.hmenu)))
+                        for (size_t i = 0; i < m->items.size(); ++i)
+                            if (m->items[i].id == SC_CLOSE && selectable(m->items[i]))
+                                return SC_CLOSE;
                     return -1;   // a press elsewhere closes the menu and is used up
+                }
                 set_hot(t, item_at(t, p));
                 break;
             case WM_LBUTTONUP: case WM_RBUTTONUP:

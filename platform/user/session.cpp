@@ -6,6 +6,7 @@
 
 #include "dos/watcher.h"
 #include "host/trace.h"
+#include "user/dialog.h"
 #include "user/event_loop.h"
 #include "user/wm.h"
 
@@ -79,6 +80,12 @@ bool end_session(unsigned code)
     for (HWND h : tops)
         if (find(h))
             SendMessage(h, WM_ENDSESSION, TRUE, 0);
+    // The session ends inside whatever loop is running, often a dialog's or a message box's:
+    // the open dialogs go with their controls, topmost first, so that nothing of theirs is
+    // left when the process ends. The program's own windows stay, as after WM_ENDSESSION.
+    for (HWND h : top_level_windows())
+        if (find(h) && is_dialog(h))
+            DestroyWindow(h);
     host::trace("exit", {std::to_string(code)});
     if (on_end)
         on_end(code);

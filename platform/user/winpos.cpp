@@ -185,6 +185,7 @@ bool set_window_pos(window* w, HWND after, int x, int y, int cx, int cy, UINT fl
 
     RECT old = w->rect;
     RECT old_client = w->client;
+    RECT old_title = icon_title_rect(w);   // a minimised window's title, on the desktop
     RECT target = old;
     if (!(flags & SWP_NOMOVE))
         target = offset_rect(old, parent->client.left + wp.x - old.left, parent->client.top + wp.y - old.top);
@@ -228,8 +229,11 @@ bool set_window_pos(window* w, HWND after, int x, int y, int cx, int cy, UINT fl
     bool shown_or_hidden = (flags & (SWP_SHOWWINDOW | SWP_HIDEWINDOW)) != 0;
     bool changed = moved || sized || zchanged || shown_or_hidden || (flags & SWP_FRAMECHANGED);
     if (changed && !(flags & SWP_NOREDRAW)) {
-        if (was_visible)
+        if (was_visible) {
             damage_below(w, parent, old_order, old);
+            if (!rect_empty(old_title))
+                invalidate(desktop(), gdi::region(old_title), RDW_INVALIDATE | RDW_ERASE);
+        }
         if (now_visible)
             invalidate(w, gdi::region(w->rect), RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
         if (is_top_level(w) && (w->style & WS_MINIMIZE || shown_or_hidden)) {
@@ -349,10 +353,20 @@ void minimize(window* w, UINT extra_flags, bool activate_it)
     }
 }
 
+// A window leaves its icon: the desktop paints again where the icon's title lay (the window
+// no longer has a title there once it is not minimised, so this comes first).
+void leave_icon(window* w)
+{
+    RECT t = icon_title_rect(w);
+    if (!rect_empty(t) && is_visible(w))
+        invalidate(desktop(), gdi::region(t), RDW_INVALIDATE | RDW_ERASE);
+    w->style &= ~WS_MINIMIZE;
+}
+
 void maximize(window* w, UINT extra_flags)
 {
     if (w->style & WS_MINIMIZE)
-        w->style &= ~WS_MINIMIZE;
+        leave_icon(w);
     else if (!(w->style & WS_MAXIMIZE))
         w->normal_rect = w->rect;
     RECT r = maximized_rect(w);
@@ -375,7 +389,7 @@ bool restore(window* w, UINT extra_flags)
             maximize(w, extra_flags);
             return true;
         }
-        w->style &= ~WS_MINIMIZE;
+        leave_icon(w);
         place(w, w->normal_rect, extra_flags | SWP_FRAMECHANGED);
         return true;
     }

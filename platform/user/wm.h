@@ -173,6 +173,9 @@ bool next_raw_input(MSG& out, bool remove, HWND filter = 0, UINT min = 0, UINT m
 // of 0 to 0 passes everything).
 bool message_matches(const MSG& m, HWND filter, UINT min, UINT max);
 bool take_raw_mouse(POINT& pos, UINT& message, UINT& mk);   // for the modal tracking loops
+// Whether the last press take_raw_mouse gave makes a double click with the last press that
+// became a message, taken in target (the same button, near it and soon enough).
+bool raw_press_doubles(HWND target);
 POINT cursor_pos();
 // Puts the pointer somewhere without a WM_MOUSEMOVE (the keyboard move and size loop).
 void warp_pointer(POINT screen);

@@ -1,6 +1,6 @@
 // A small program on the stand-in for the end-to-end tests: a main window that reports
-// characters, timer ticks and drops on standard output, and a 40-pixel button that moves
-// with the system's move loop on a 20-pixel grid. It starts like the real binary.
+// characters, timer ticks and drops on standard output and puts up a message box on F2, and a
+// 40-pixel button that moves with the system's move loop on a 20-pixel grid. It starts like the real binary.
 #include <cstdio>
 
 #include <windows.h>
@@ -25,6 +25,13 @@ LRESULT CALLBACK main_proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         std::printf("tick %d\n", ++ticks);
         std::fflush(stdout);
         return 0;
+    case WM_KEYDOWN:
+        // F2 puts up a message box (the session may end while it is up).
+        if (wParam == VK_F2) {
+            MessageBox(hwnd, "Still open", "Probe", MB_OK);
+            return 0;
+        }
+        return DefWindowProc(hwnd, msg, wParam, lParam);
     case WM_LBUTTONDBLCLK:
         std::printf("dblclk\n");
         std::fflush(stdout);

@@ -113,3 +113,20 @@ TEST_F(Scripts, ShotWritesThePicture)
 }
 
 } // namespace
+
+TEST_F(Scripts, EndingWithABoxUpLeavesNothingBehind)
+{
+    // The script ends, or quits, while the probe's message box is up: the session's end takes
+    // the box with its controls (the sanitizer build reports anything left, with exit 1).
+    for (const char* end : { "", "quit\n" }) {
+        SCOPED_TRACE(*end ? "quit" : "the script ends");
+        run_result r = run(std::string("key f2\nwait 100\n") + end);
+        EXPECT_EQ(r.exit_code, 0) << r.err;
+        EXPECT_EQ(r.err.find("LeakSanitizer"), std::string::npos) << r.err;
+        size_t box = r.trace.find("window\t#32770\tProbe\t");
+        size_t exit = r.trace.find("exit\t0\n");
+        EXPECT_NE(box, std::string::npos) << r.trace;
+        EXPECT_NE(exit, std::string::npos) << r.trace;
+        EXPECT_LT(box, exit);
+    }
+}

@@ -85,3 +85,43 @@ TEST(EndToEnd, OpenSortBySizeAndStartADocument)
     EXPECT_NE(trace.find("exit\t0\n"), std::string::npos) << trace;
     fs::remove_all(tree);
 }
+
+TEST(EndToEnd, AltF4AndTheSystemMenuBoxCloseWithoutAMessage)
+{
+    fs::path tree = fs::temp_directory_path() / ("tolvar-e2e-close-" + std::to_string(::getpid()));
+    fs::remove_all(tree);
+    write(tree / "c/windows/win.ini", "");
+    write(tree / "c/windows/system.ini", "[boot]\nshell=progman.exe\n");
+    write(tree / "c/docs/a.txt", "x");
+    write(tree / "host.ini", "[drives]\nc=" + (tree / "c").string() + "\n[paths]\nwindows=c:\\windows\n");
+    // c: opens at 132, 100 and c:\docs at 157, 125; the drive window's system-menu box is at
+    // 79, 79 to 97, 97.
+    write(tree / "run.script",
+          "wait 100\n"
+          "dblclick 131 116\n"            // c: in the drive window
+          "wait 600\n"
+          "dblclick 188 141\n"            // docs, icon 0 of c:
+          "wait 600\n"
+          "key alt+f4\n"                  // closes c:\docs
+          "wait 600\n"
+          "dblclick 88 88\n"              // the drive window's system-menu box, c: still open
+          "wait 600\n"
+          "quit\n");
+
+    std::string output;
+    std::vector<std::string> argv = { "tolvar", "--headless", "--no-exec", "--config", (tree / "host.ini").string(),
+                                      "--script", (tree / "run.script").string(),
+                                      "--trace", (tree / "trace").string() };
+    ASSERT_TRUE(tolvar::host::run_for_output(TOLVAR_BINARY, argv, output, 30000, 1 << 20)) << output;
+    std::string trace = read(tree / "trace");
+    size_t docs = trace.find("gone\tDirectory\tc:\\\\docs\n");
+    size_t drives = trace.find("gone\tTolvar\tTolvar\n");
+    size_t root = trace.find("gone\tDirectory\tc:\n");
+    EXPECT_NE(docs, std::string::npos) << trace;
+    EXPECT_NE(drives, std::string::npos) << trace;
+    EXPECT_NE(root, std::string::npos) << trace;
+    EXPECT_LT(docs, drives);
+    EXPECT_EQ(trace.find("#32770"), std::string::npos) << "no message box\n" << trace;
+    EXPECT_EQ(trace.find("box\t"), std::string::npos) << "no message box\n" << trace;
+    fs::remove_all(tree);
+}

@@ -155,6 +155,27 @@ TEST_F(Grid, ScrollBarFollowsTheRowsThatFit)
     EXPECT_EQ(low, high) << "all rows fit: no scroll bar";
 }
 
+TEST_F(Grid, AFreshWindowScrollsAtOnce)
+{
+    // 13 icons in a new 375 by 310 window: three columns, four whole rows of five.
+    HWND g = folder(12);
+    RECT outer, client;
+    GetWindowRect(g, &outer);
+    GetClientRect(g, &client);
+    ASSERT_EQ(outer.right - outer.left, 375);
+    ASSERT_EQ(outer.bottom - outer.top, 310);
+    WindowMem made = record(g);
+    EXPECT_EQ(made.Width, client.right) << "the record holds the client size from the start";
+    EXPECT_EQ(made.Height, client.bottom);
+
+    // A click on the scroll bar's down arrow, before anything moved or sized the window.
+    POINT corner = screen(g, client.right, client.bottom);
+    desk->click(corner.x + GetSystemMetrics(SM_CXVSCROLL) / 2, corner.y - GetSystemMetrics(SM_CYVSCROLL) / 2);
+    ASSERT_TRUE(pump()) << desk->failure();
+    EXPECT_EQ(record(g).ScrollPos, 2);
+    EXPECT_EQ(GetScrollPos(g, SB_VERT), 2);
+}
+
 TEST_F(Grid, HitTestsOnTheExactPixelBorders)
 {
     HWND g = folder(4);   // 5 icons in a row of 3 and a row of 2
