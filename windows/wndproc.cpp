@@ -105,7 +105,7 @@ static LRESULT LeftPress(HWND hWnd, LPWindowMem lpWin, WPARAM Keys, LPARAM Point
         SelectIcon(lpWin, ClickedIcon, SEL_ONLY);
     }
     DeselectPending = Pending;
-    ShowStatusBar(hWnd, 1);
+    ShowStatusBar(lpWin, 1);
 
     CopyRecord(&DragSource, hWnd, lpWin);
     CopyRecord(&CurrentWindow, hWnd, lpWin);
@@ -196,7 +196,7 @@ static LRESULT LeftRelease(HWND hWnd, LPWindowMem lpWin, LPARAM Point, BOOL Clie
         ClickedIcon = GetSelectedIcon(lpWin, Point);
         if (DeselectPending == 1) {
             DeselectIcon(lpWin, ClickedIcon);
-            ShowStatusBar(hWnd, 1);
+            ShowStatusBar(lpWin, 1);
         }
     }
     if (DragSource.hWnd == hWnd)
@@ -233,7 +233,7 @@ static LRESULT Command(HWND hWnd, LPWindowMem lpWin, WORD Id)
         FreeIconMem(lpWin);
         GetDirList(lpWin);
         InvalidateRect(hWnd, NULL, TRUE);
-        ShowStatusBar(hWnd, 1);
+        ShowStatusBar(lpWin, 1);
         break;
     case CMD_SAVEWINDOW:
         SaveWindow(lpWin);
@@ -291,7 +291,7 @@ static void Activate(LPWindowMem lpWin, HWND hWnd)
 
     if (lpWin->Type != WIN_FOLDER)
         return;
-    ShowStatusBar(hWnd, 1);
+    ShowStatusBar(lpWin, 1);
     if (isalpha((unsigned char)lpWin->Path[0]))
         setdisk(tolower((unsigned char)lpWin->Path[0]) - 'a');
     strncpy(Directory, lpWin->Path, sizeof(Directory) - 2);
@@ -314,7 +314,7 @@ static LRESULT Close(HWND hWnd, LPWindowMem lpWin, Serving *lpServing)
         return 0;
     }
     if (CloseByOpen != 1)
-        ShowStatusBar(hWnd, 0);
+        ShowStatusBar(lpWin, 0);
     CloseByOpen = 0;
     Release(lpServing);
     return DefWindowProc(hWnd, WM_CLOSE, 0, 0);
@@ -414,10 +414,10 @@ LRESULT CALLBACK WNDPROC(HWND hWnd, UINT Message, WPARAM wParam, LPARAM lParam)
         SetFolderTitle(hWnd, lpWin, LOWORD(lParam), wParam == SIZE_MINIMIZED);
         if (wParam == SIZE_RESTORED || wParam == SIZE_MAXIMIZED) {
             lpWin->ScrollPos = 1;
-            ShowStatusBar(hWnd, 1);
+            ShowStatusBar(lpWin, 1);
             UpdateScrollBar(lpWin);
         } else if (wParam == SIZE_MINIMIZED) {
-            ShowStatusBar(hWnd, 0);
+            ShowStatusBar(lpWin, 0);
         }
         Result = DefWindowProc(hWnd, Message, wParam, lParam);
         break;
