@@ -14,6 +14,7 @@
 #include <dir.h>
 
 #include "deskfiles/deskfiles.h"
+#include "fileops/fileops.h"
 #include "looks/looks.h"
 #include "resources/ids.h"
 #include "startup/startup.h"
@@ -234,6 +235,25 @@ static LRESULT Command(HWND hWnd, LPWindowMem lpWin, WORD Id)
         GetDirList(lpWin);
         InvalidateRect(hWnd, NULL, TRUE);
         ShowStatusBar(lpWin, 1);
+        break;
+    case CMD_RENAME:
+        GetWindowInfo(hWnd, &CurrentWindow);
+        RunFileDialog(hWnd, "Rename_Dlg", NEWNAMEPROC);
+        RemAllSelIcons(lpWin);
+        SortFiles(lpWin, lpWin->Sort);
+        ShowStatusBar(lpWin, 1);
+        InvalidateRect(hWnd, NULL, TRUE);
+        PostMessage(TLWnd, WM_TIMER, UPDATE_TIMER, 0);
+        break;
+    case CMD_CREATEDIR:
+        GetWindowInfo(hWnd, &CurrentWindow);
+        RunFileDialog(hWnd, "Create_Dir", CREATEDIRPROC);
+        PostMessage(TLWnd, WM_TIMER, UPDATE_TIMER, 0);
+        break;
+    case CMD_ATTRIBUTES:
+        GetWindowInfo(hWnd, &CurrentWindow);
+        RunFileDialog(hWnd, SelIconCount(lpWin) > 1 ? "AttributesM_Dlg" : "Attributes_Dlg",
+                      ATTRIBPROC);
         break;
     case CMD_SAVEWINDOW:
         SaveWindow(lpWin);
