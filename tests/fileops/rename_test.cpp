@@ -191,3 +191,21 @@ TEST_F(Rename, TheParentEntryDrivesAndEmptyNames)
     EXPECT_TRUE(exists("p/a.new"));
     EXPECT_EQ(FileRename(&CurrentWindow, ""), -1);
 }
+
+TEST_F(Rename, FromThePopUpMenu)
+{
+    file("u/one.txt", 2);
+    HWND u = folder("u");
+    ASSERT_TRUE(desk->advance(1000));
+    POINT at = on_icon(u, index_of(u, "one.txt"));
+    desk->click(at.x, at.y);
+    ASSERT_TRUE(pump());
+    answers->menu("Rename...");
+    type_into("Rename File", "two.txt");
+    desk->press(mouse_button::right, at.x, at.y);
+    desk->release(mouse_button::right, at.x, at.y);
+    ASSERT_TRUE(pump()) << desk->failure();
+    EXPECT_TRUE(exists("u/two.txt"));
+    EXPECT_EQ(names(u), ".. two.txt");
+    EXPECT_EQ(answers->dialogs_seen().back(), "Rename File");
+}

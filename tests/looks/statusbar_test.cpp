@@ -224,6 +224,8 @@ TEST_F(StatusBar, TheHostNameOfOneItemFollowsItsText)
     file("h/Holiday Photos 2024.jpeg", 4);
     file("h/README.TXT", 2);
     file("h/plain.txt", 1);
+    file("h/Caf\u00e9 Men\u00fc.txt", 1);       // shown in code page 1252
+    file("h/\u65e5\u672c.txt", 1);                // characters 1252 lacks
     file("h/" + std::string(90, 'L') + ".txt", 3);
     HWND h = folder("h");
     MoveWindow(h, 0, 40, 636, 250, TRUE);
@@ -246,6 +248,10 @@ TEST_F(StatusBar, TheHostNameOfOneItemFollowsItsText)
             EXPECT_EQ(t.find("plain"), std::string::npos) << "no host name when it is the 8.3 name: " << t;
         } else if (name == "readme.txt") {
             EXPECT_EQ(t.substr(t.size() - 12), "  README.TXT") << t;
+        } else if (name.rfind("ca", 0) == 0) {
+            EXPECT_EQ(t.substr(t.size() - 15), "  Caf\xe9 Men\xfc.txt") << t;
+        } else if (t.find("  ??.txt") != std::string::npos) {
+            EXPECT_EQ(t.substr(t.size() - 8), "  ??.txt") << t;
         } else if (name.rfind("ho", 0) == 0) {
             EXPECT_EQ(t.substr(t.size() - 26), "  Holiday Photos 2024.jpeg") << t;
         } else {
