@@ -2,6 +2,11 @@
 // a name below the window's directory, an empty name, and a path that cannot be made.
 #include "dialog_fixture.h"
 
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 using namespace fileops_test;
 
 namespace {
@@ -71,4 +76,41 @@ TEST_F(CreateDir, FailuresAreSaid)
     });
     command(work, CMD_CREATEDIR);
     EXPECT_FALSE(exists("work/never"));
+}
+
+// A medium that takes nothing: the folder's host directory bound read-only in a mount
+// namespace of a child process (mkdir then fails with EROFS, which MakePath passes over). The
+// child runs the dialog and gives its verdict as its exit code; where no namespace can be made
+// the test is skipped.
+TEST_F(CreateDir, AReadOnlyMediumIsSaid)
+{
+    file("ro/a.txt");
+    HWND ro = folder("ro");
+    std::string host = (tree.drive_c() / "ro").string();
+    fflush(nullptr);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (unshare(CLONE_NEWNS) != 0 && unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0)
+            _exit(77);
+        if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+            _exit(77);
+        if (mount(host.c_str(), host.c_str(), nullptr, MS_BIND, nullptr) != 0
+            || mount(nullptr, host.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0)
+            _exit(77);
+        size_t before = box_count();
+        type_into("Create Directory", "new");
+        SendMessage(ro, WM_COMMAND, CMD_CREATEDIR, 0);
+        pump();
+        std::vector<std::string> shown = boxes_since(before);
+        bool said = shown == std::vector<std::string>{ "Error!: Error creating directory!" };
+        bool made = fs::exists(tree.drive_c() / "ro" / "new");
+        _exit(said && !made ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 77)
+        GTEST_SKIP() << "no mount namespace for a read-only medium here";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "\"Error creating directory!\" was not said, or something was made";
 }
