@@ -31,6 +31,7 @@ TEST_F(CreateDir, EveryMissingLevelBelowTheWindowOrAWholePath)
         { "d:\\tmp\\x", "other/tmp/x" },            // a colon: the whole path, from any window
         { "\\lead", "drive_c/work/lead" },          // appended after a backslash all the same
         { "NEWER", "drive_c/work/newer" },          // made as DOS makes names
+        { "..", "drive_c" },                        // the parent exists: nothing to make, nothing said
     };
     for (const auto& c : cases) {
         size_t before = box_count();
