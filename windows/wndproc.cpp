@@ -468,6 +468,13 @@ LRESULT CALLBACK WNDPROC(HWND hWnd, UINT Message, WPARAM wParam, LPARAM lParam)
          * previous tick) runs here once the file-change hook exists. */
         Result = DefWindowProc(hWnd, Message, wParam, lParam);
         break;
+    case WM_ENDSESSION:
+        /* The session ends without destroying windows: the status bar (a button, with state
+         * of its own) goes first. */
+        if (wParam && lpWin->Type == WIN_FOLDER)
+            ShowStatusBar(lpWin, 0);
+        Result = DefWindowProc(hWnd, Message, wParam, lParam);
+        break;
     case WM_CLOSE:
         Result = Close(hWnd, lpWin, &Serve);
         break;
