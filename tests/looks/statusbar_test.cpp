@@ -343,13 +343,20 @@ TEST_F(StatusBar, EmptyFoldersMinimisingAndTheOption)
     EXPECT_EQ(GetParent(hStatusBar), f);
 
     // Pressing the bar does nothing and does not push it in.
+    BringWindowToTop(f);
+    ASSERT_TRUE(pump());
+    ASSERT_NE(hStatusBar, 0u);
     RECT r;
     GetWindowRect(hStatusBar, &r);
+    ASSERT_EQ(WindowFromPoint(POINT{ r.left + 20, r.top + 4 }), hStatusBar);
+    std::string before = text();
     desk->press(mouse_button::left, r.left + 20, r.top + 4);
     ASSERT_TRUE(pump());
     EXPECT_EQ(SendMessage(hStatusBar, BM_GETSTATE, 0, 0) & 0x0004, 0) << "not pressed in";
     desk->release(mouse_button::left, r.left + 20, r.top + 4);
     ASSERT_TRUE(pump());
+    EXPECT_EQ(text(), before);
+    EXPECT_EQ(selection(f), std::to_string(index_of(f, "a.txt"))) << "the selection stays";
 
     // Minimised: removed, the margin back to 0.
     ShowWindow(f, SW_MINIMIZE);
