@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+struct tagWindowMem;
+
 /* Modes of SetWindowPattern. */
 #define PATTERN_PAINT   1   /* paint the client area once (the preview) */
 #define PATTERN_INSTALL 2   /* install as the window class's background */
@@ -12,8 +14,31 @@
 
 int SetWindowPattern(WORD Mode, HWND hWnd, short PatternNum);
 
-/* The height of the single status bar while it is shown, else 0. */
-extern int SBMargin;
+/* The single status bar: its window (0 when there is none), the text it shows, and the height
+ * kept free at the bottom of every folder window's icon area while it exists, else 0. */
+#define STATUSBAR_TEXTLEN 128
+extern HWND    hStatusBar;
+extern WNDPROCFN OldSBProc;
+extern char    StatusBarText[STATUSBAR_TEXTLEN];
+extern int     SBMargin;
+
+/* ShowStatusBar: non-zero Show shows or refreshes the status bar in the folder window of the
+ * record, 0 removes it. Gives 0, or -1 when the record's window does not exist. The form that
+ * takes a window handle locks the window's record for the call. */
+int ShowStatusBar(struct tagWindowMem FAR *lpWin, WORD Show);
 int ShowStatusBar(HWND hWnd, WORD Show);
+
+/* GetFileInfo: the size, date and time texts of an item as the status bar shows them, and its
+ * size; every output may be NULL; each text buffer holds at least GFI_TEXTLEN characters.
+ * Gives 0, or -1 when the item is not found (the outputs are then not written). */
+#define GFI_TEXTLEN 16
+int GetFileInfo(LPCSTR lpPath, LPSTR lpSizeText, LONG FAR *lpSize, LPSTR lpDateText,
+                LPSTR lpTimeText);
+
+/* The texts of a DOS date and time (the packed forms). */
+void DateText(WORD Date, LPSTR lpText);
+void TimeText(WORD Time, LPSTR lpText);
+
+LRESULT CALLBACK SBPROC(HWND hWnd, UINT Message, WPARAM wParam, LPARAM lParam);
 
 #endif

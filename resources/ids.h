@@ -37,4 +37,16 @@
 #define SYS_EXITWINDOWS 2
 #define SYS_GOTODOS     3
 
+/* Controls of the rename, create directory and attribute dialogs. */
+#define IDC_NAMEFIELD   101   /* "Rename_Dlg", "Create_Dir": the name typed */
+#define IDC_READONLY    101   /* "Attributes_Dlg", "AttributesM_Dlg": the attribute boxes */
+#define IDC_HIDDEN      102
+#define IDC_ARCHIVE     103
+#define IDC_SYSTEM      104
+#define IDC_ATTRGROUP   105
+#define IDC_FILETEXT    200   /* the item's name, or the total of several */
+#define IDC_SIZETEXT    201
+#define IDC_DATETEXT    202
+#define IDC_TIMETEXT    203
+
 #endif

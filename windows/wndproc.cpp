@@ -14,6 +14,7 @@
 #include <dir.h>
 
 #include "deskfiles/deskfiles.h"
+#include "fileops/fileops.h"
 #include "looks/looks.h"
 #include "resources/ids.h"
 #include "startup/startup.h"
@@ -115,7 +116,7 @@ static LRESULT LeftPress(HWND hWnd, LPWindowMem lpWin, WPARAM Keys, LPARAM Point
         SelectIcon(lpWin, ClickedIcon, SEL_ONLY);
     }
     DeselectPending = Pending;
-    ShowStatusBar(hWnd, 1);
+    ShowStatusBar(lpWin, 1);
 
     CopyRecord(&DragSource, hWnd, lpWin);
     CopyRecord(&CurrentWindow, hWnd, lpWin);
@@ -206,7 +207,7 @@ static LRESULT LeftRelease(HWND hWnd, LPWindowMem lpWin, LPARAM Point, BOOL Clie
         ClickedIcon = GetSelectedIcon(lpWin, Point);
         if (DeselectPending == 1) {
             DeselectIcon(lpWin, ClickedIcon);
-            ShowStatusBar(hWnd, 1);
+            ShowStatusBar(lpWin, 1);
         }
     }
     if (DragSource.hWnd == hWnd)
@@ -243,7 +244,26 @@ static LRESULT Command(HWND hWnd, LPWindowMem lpWin, WORD Id)
         FreeIconMem(lpWin);
         GetDirList(lpWin);
         InvalidateRect(hWnd, NULL, TRUE);
-        ShowStatusBar(hWnd, 1);
+        ShowStatusBar(lpWin, 1);
+        break;
+    case CMD_RENAME:
+        GetWindowInfo(hWnd, &CurrentWindow);
+        RunFileDialog(hWnd, "Rename_Dlg", NEWNAMEPROC);
+        RemAllSelIcons(lpWin);
+        SortFiles(lpWin, lpWin->Sort);
+        ShowStatusBar(lpWin, 1);
+        InvalidateRect(hWnd, NULL, TRUE);
+        PostMessage(TLWnd, WM_TIMER, UPDATE_TIMER, 0);
+        break;
+    case CMD_CREATEDIR:
+        GetWindowInfo(hWnd, &CurrentWindow);
+        RunFileDialog(hWnd, "Create_Dir", CREATEDIRPROC);
+        PostMessage(TLWnd, WM_TIMER, UPDATE_TIMER, 0);
+        break;
+    case CMD_ATTRIBUTES:
+        GetWindowInfo(hWnd, &CurrentWindow);
+        RunFileDialog(hWnd, SelIconCount(lpWin) > 1 ? "AttributesM_Dlg" : "Attributes_Dlg",
+                      ATTRIBPROC);
         break;
     case CMD_SAVEWINDOW:
         SaveWindow(lpWin);
@@ -312,7 +332,7 @@ static void Activate(LPWindowMem lpWin, HWND hWnd)
 
     if (lpWin->Type != WIN_FOLDER)
         return;
-    ShowStatusBar(hWnd, 1);
+    ShowStatusBar(lpWin, 1);
     if (isalpha((unsigned char)lpWin->Path[0]))
         setdisk(tolower((unsigned char)lpWin->Path[0]) - 'a');
     strncpy(Directory, lpWin->Path, sizeof(Directory) - 2);
@@ -339,7 +359,7 @@ static LRESULT Close(HWND hWnd, LPWindowMem lpWin, Serving *lpServing)
         return 0;
     }
     if (CloseByOpen != 1)
-        ShowStatusBar(hWnd, 0);
+        ShowStatusBar(lpWin, 0);
     CloseByOpen = 0;
     return Default(lpServing, WM_CLOSE, 0, 0);
 }
@@ -457,10 +477,10 @@ LRESULT CALLBACK WNDPROC(HWND hWnd, UINT Message, WPARAM wParam, LPARAM lParam)
         SetFolderTitle(hWnd, lpWin, LOWORD(lParam), wParam == SIZE_MINIMIZED);
         if (wParam == SIZE_RESTORED || wParam == SIZE_MAXIMIZED) {
             lpWin->ScrollPos = 1;
-            ShowStatusBar(hWnd, 1);
+            ShowStatusBar(lpWin, 1);
             UpdateScrollBar(lpWin);
         } else if (wParam == SIZE_MINIMIZED) {
-            ShowStatusBar(hWnd, 0);
+            ShowStatusBar(lpWin, 0);
         }
         Result = Default(&Serve, Message, wParam, lParam);
         break;
@@ -490,6 +510,13 @@ LRESULT CALLBACK WNDPROC(HWND hWnd, UINT Message, WPARAM wParam, LPARAM lParam)
         /* FIXME: the refresh after file changes (the change count against the count of the
          * previous tick) runs here once the file-change hook exists. */
         Result = Default(&Serve, Message, wParam, lParam);
+        break;
+    case WM_ENDSESSION:
+        /* The session ends without destroying windows: the status bar (a button, with state
+         * of its own) goes first. */
+        if (wParam && lpWin->Type == WIN_FOLDER)
+            ShowStatusBar(lpWin, 0);
+        Result = DefWindowProc(hWnd, Message, wParam, lParam);
         break;
     case WM_CLOSE:
         Result = Close(hWnd, lpWin, &Serve);

@@ -95,8 +95,10 @@ entry_facts facts_of(const std::string& host_path, const std::string& name, cons
     } else if (S_ISDIR(link_stat.st_mode)) {
         attrib |= FA_DIREC;
         facts.directory = true;
-        if (!(link_stat.st_mode & S_IWUSR))
-            attrib |= FA_RDONLY;
+        // A directory's read-only is DOS's attribute alone: the host's mode bits decide
+        // nothing about it (DOS never stops a write into a read-only directory).
+        if (kind == stored::value)
+            attrib |= bits & FA_RDONLY;
     } else if (S_ISREG(link_stat.st_mode)) {
         if (kind != stored::value)
             attrib |= FA_ARCH;
@@ -143,10 +145,14 @@ failure write_attributes(const std::string& host_path, const std::string& name, 
         return no_failure();
     }
 
+    // Bits that only the extended attribute can keep: hidden and system (beyond what a dot
+    // name says), and read-only of a directory.
+    bool directory = S_ISDIR(st.st_mode);
     unsigned hidden_system = attrib & (FA_HIDDEN | FA_SYSTEM);
     unsigned by_name = dot_name(name) ? FA_HIDDEN : 0;
+    bool needs_stored = hidden_system != by_name || (directory && (attrib & FA_RDONLY));
     if (no_extended_attributes) {
-        if (hidden_system != by_name)
+        if (needs_stored)
             return dos_failure(dos_access_denied);
     } else {
         char text[16];
@@ -155,11 +161,13 @@ failure write_attributes(const std::string& host_path, const std::string& name, 
         if (lsetxattr(host_path.c_str(), attribute_key, text, std::strlen(text), 0) != 0) {
             if (errno != ENOTSUP)
                 return from_host_errno(errno);
-            if (hidden_system != by_name)
+            if (needs_stored)
                 return dos_failure(dos_access_denied);
         }
     }
 
+    if (directory)
+        return no_failure();   // the host's write permission of a directory is left alone
     mode_t mode = st.st_mode & 07777;
     mode_t wanted = (attrib & FA_RDONLY) ? mode & ~mode_t(S_IWUSR | S_IWGRP | S_IWOTH) : mode | S_IWUSR;
     if (wanted != mode && chmod(host_path.c_str(), wanted) != 0)

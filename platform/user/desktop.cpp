@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "user/wm.h"
+#include "user/controls/controls.h"
 
 namespace tolvar::user {
 
@@ -175,6 +176,7 @@ void create_desktop(int width, int height)
     pixels.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
     fb = gdi::surface{pixels.data(), width, height, width};
     register_system_classes();
+    controls::register_classes();   // the control classes exist from the start, as in Windows
     for (int i = 0; i < colour_count; ++i) {
         colours[i] = default_colours[i].value;
         colour_brushes[i] = 0;

@@ -130,7 +130,8 @@ namespace {
 
 class Screens : public Patterns {
 protected:
-    std::string profile_text() override { return profile_; }
+    // Without the status bar: its texts (free space, today's dates) change from run to run.
+    std::string profile_text() override { return profile_.empty() ? "[options]\nStatusBar=no\n" : profile_ + "StatusBar=no\n"; }
     void SetUp() override {}   // each test writes its profile first
     void start(const std::string& profile)
     {

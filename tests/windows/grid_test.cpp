@@ -20,13 +20,13 @@ protected:
         }
         return open(open_c(), "g");
     }
-    // Gives the record a grid of `columns` columns and `rows` visible rows and places the icons
-    // for the scroll position.
+    // Gives the record a grid of `columns` columns and `rows` visible rows (above the status
+    // bar's margin) and places the icons for the scroll position.
     void shape(HWND hWnd, int columns, int rows, LONG scroll_pos = 1)
     {
         with_record(hWnd, [&](LPWindowMem lpWin) {
             lpWin->Width = static_cast<short>(columns * CELL_WIDTH + 5);
-            lpWin->Height = static_cast<short>(rows * CELL_HEIGHT + 7);
+            lpWin->Height = static_cast<short>(rows * CELL_HEIGHT + 7 + SBMargin);
             lpWin->ScrollPos = scroll_pos;
             PlaceIcons(lpWin);
         });

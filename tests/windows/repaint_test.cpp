@@ -20,6 +20,8 @@ protected:
         tree.write_windows_file("win.ini", "[Desktop]\r\nPattern=127 65 65 65 65 65 127 0\r\n");
         FolderTest::SetUp();
     }
+    // Without the status bar: its free space changes from run to run.
+    std::string profile_text() override { return "[options]\nStatusBar=no\n"; }
 
     // Pixels that differ from a repaint of the whole screen, described; empty when none.
     std::string leftovers()
