@@ -1,5 +1,6 @@
 #include "host/options.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -155,6 +156,16 @@ parse_outcome parse_options(int argc, char** argv, options& out, std::string& me
         }
     }
     return parse_outcome::run;
+}
+
+int largest_fitting_scale(int width, int height, int usable_width, int usable_height)
+{
+    constexpr int title_bar = 32;
+    if (width <= 0 || height <= 0)
+        return 1;
+    int across = usable_width / width;
+    int down = (usable_height - title_bar) / height;
+    return std::max(1, std::min(across, down));
 }
 
 const options& current_options() { return the_options; }
