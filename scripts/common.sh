@@ -1,7 +1,8 @@
 # Shared by scripts/run and scripts/test: installing what is missing and building.
 
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-jobs=$(nproc 2>/dev/null || echo 2)
+# TOLVAR_JOBS limits the parallel jobs of builds and tests (default: one per core).
+jobs=${TOLVAR_JOBS:-$(nproc 2>/dev/null || echo 2)}
 
 run_packages=(cmake ninja-build g++ pkg-config libsdl2-dev libmspack-dev libpng-dev fonts-wine
               binutils-mingw-w64-x86-64 xdg-utils)
@@ -27,6 +28,6 @@ install_missing() {
 build() {
     local dir=$1
     shift
-    cmake -S "$top" -B "$dir" -G Ninja "$@" >/dev/null
+    cmake -S "$top" -B "$dir" -G Ninja "$@" >/dev/null || return 1
     cmake --build "$dir" -j "$jobs"
 }
