@@ -143,7 +143,9 @@ TEST_F(Scripts, NoDisplayWithoutAScriptSaysWhy)
 {
     struct row { const char* env; const char* reason; } rows[] = {
         {"-u DISPLAY -u WAYLAND_DISPLAY", "neither DISPLAY nor WAYLAND_DISPLAY is set"},
-        {"-u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=:7391", "SDL cannot open the display DISPLAY=:7391: "},
+        // SDL starts D-Bus, whose own allocations LeakSanitizer would report at the exit.
+        {"-u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=:7391 ASAN_OPTIONS=detect_leaks=0",
+         "SDL cannot open the display DISPLAY=:7391: "},
     };
     for (const row& r : rows) {
         run_result got = launch(r.env, "");
