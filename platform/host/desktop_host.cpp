@@ -20,11 +20,13 @@ namespace tolvar::host {
 namespace {
 std::unique_ptr<backend> the_backend;
 
+// A display to try: one that the environment names, or a video driver chosen for SDL.
 bool display_available()
 {
     const char* x = std::getenv("DISPLAY");
     const char* wl = std::getenv("WAYLAND_DISPLAY");
-    return (x && *x) || (wl && *wl);
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    return (x && *x) || (wl && *wl) || (driver && *driver);
 }
 
 // The whole script file, or false with the reason: a directory, a FIFO or a device is no
@@ -37,7 +39,12 @@ bool read_script(const std::string& path, std::string& text, std::string& reason
         return false;
     }
     struct stat info;
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    if (fstat(fd, &info) != 0) {
+        reason = std::strerror(errno);
+        close(fd);
+        return false;
+    }
+    if (!S_ISREG(info.st_mode)) {
         reason = S_ISDIR(info.st_mode) ? "it is a directory" : "it is not a regular file";
         close(fd);
         return false;

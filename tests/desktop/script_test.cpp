@@ -142,7 +142,7 @@ TEST_F(Scripts, AScriptThatCannotBeReadStopsTheStart)
 TEST_F(Scripts, NoDisplayWithoutAScriptSaysWhy)
 {
     struct row { const char* env; const char* reason; } rows[] = {
-        {"-u DISPLAY -u WAYLAND_DISPLAY", "neither DISPLAY nor WAYLAND_DISPLAY is set"},
+        {"-u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER", "neither DISPLAY nor WAYLAND_DISPLAY is set"},
         // SDL starts D-Bus, whose own allocations LeakSanitizer would report at the exit.
         {"-u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=:7391 ASAN_OPTIONS=detect_leaks=0",
          "SDL cannot open the display DISPLAY=:7391: "},
@@ -155,7 +155,8 @@ TEST_F(Scripts, NoDisplayWithoutAScriptSaysWhy)
             << got.err;
     }
     std::ofstream(dir / "run.script") << "wait 1500\n";
-    run_result scripted = launch("-u DISPLAY -u WAYLAND_DISPLAY", "--script '" + (dir / "run.script").string() + "'");
+    run_result scripted = launch("-u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER",
+                                 "--script '" + (dir / "run.script").string() + "'");
     EXPECT_EQ(scripted.exit_code, 0) << scripted.err;
     EXPECT_EQ(scripted.out, "tick 1\n");
 }
