@@ -281,6 +281,9 @@ TEST_F(ShellStart, ADocumentNeverRunsWhateverItsModeAndContent)
     // A MIME type by name, by a suffix or a whole name: a document, and with no opener here, 31.
     EXPECT_EQ(shell_execute(nullptr, "c:\\docs\\photo.tph", nullptr, "c:\\docs"), 31u);
     EXPECT_EQ(shell_execute(nullptr, "c:\\docs\\read.me", nullptr, "c:\\docs"), 31u);
+    // WinExec starts programs only, and these are none.
+    EXPECT_EQ(WinExec("c:\\docs\\photo.jpg", SW_SHOW), 11u);
+    EXPECT_EQ(WinExec("c:\\docs\\elf.jpg", SW_SHOW), 11u);
     // A kind of program by name still starts as one.
     EXPECT_GT(shell_execute(nullptr, "c:\\tools\\go.sh", "x", "c:\\docs"), 32u);
     got = wait_runs(3);
