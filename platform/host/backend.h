@@ -35,7 +35,10 @@ private:
 };
 
 std::unique_ptr<backend> make_headless_backend();
-// Null, with the reason in `error`, when SDL cannot start or there is no display.
-std::unique_ptr<backend> make_sdl_backend(int width, int height, int scale, std::string& error);
+// Null, with the reason in `error`, when SDL cannot start or there is no display. A scale
+// (`scale` above 0) too large for the display is brought down to the largest that fits, and
+// `warning` says so.
+std::unique_ptr<backend> make_sdl_backend(int width, int height, int scale, std::string& error,
+                                          std::string& warning);
 
 } // namespace tolvar::host

@@ -258,8 +258,14 @@ struct config_reader {
         return true;
     }
 
-    bool read(std::string_view text)
+    bool read(std::string_view raw)
     {
+        // CR LF, LF and a lone CR (as older editors write) all end a line; the profile parser
+        // splits at LF, so a lone CR becomes one.
+        std::string text(raw);
+        for (size_t i = 0; i < text.size(); ++i)
+            if (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'))
+                text[i] = '\n';
         std::vector<profile::line> lines = profile::parse(text);
         std::string section;
         std::vector<std::string> seen;

@@ -1,8 +1,13 @@
 #include "host/desktop_host.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
+#include <cstring>
 
 #include "host/backend.h"
 #include "host/options.h"
@@ -15,11 +20,52 @@ namespace tolvar::host {
 namespace {
 std::unique_ptr<backend> the_backend;
 
+// A display to try: one that the environment names, or a video driver chosen for SDL.
 bool display_available()
 {
     const char* x = std::getenv("DISPLAY");
     const char* wl = std::getenv("WAYLAND_DISPLAY");
-    return (x && *x) || (wl && *wl);
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    return (x && *x) || (wl && *wl) || (driver && *driver);
+}
+
+// The whole script file, or false with the reason: a directory, a FIFO or a device is no
+// script, and a read that fails halfway is not taken for the end of the script.
+bool read_script(const std::string& path, std::string& text, std::string& reason)
+{
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) {
+        reason = std::strerror(errno);
+        return false;
+    }
+    struct stat info;
+    if (fstat(fd, &info) != 0) {
+        reason = std::strerror(errno);
+        close(fd);
+        return false;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        reason = S_ISDIR(info.st_mode) ? "it is a directory" : "it is not a regular file";
+        close(fd);
+        return false;
+    }
+    text.clear();
+    char buffer[65536];
+    for (;;) {
+        ssize_t got = read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            reason = std::strerror(errno);
+            close(fd);
+            return false;
+        }
+        if (got == 0)
+            break;
+        text.append(buffer, static_cast<size_t>(got));
+    }
+    close(fd);
+    return true;
 }
 } // namespace
 
@@ -27,24 +73,34 @@ bool start_desktop_host(const options& given, std::string& message, int& exit_co
 {
     std::vector<script_command> commands;
     if (!given.script_path.empty()) {
-        std::ifstream in(given.script_path, std::ios::binary);
-        if (!in) {
-            message = "cannot read the script '" + given.script_path + "'";
+        std::string text, error;
+        if (!read_script(given.script_path, text, error)) {
+            message = "cannot read the script '" + given.script_path + "': " + error;
             exit_code = 2;
             return false;
         }
-        std::ostringstream text;
-        text << in.rdbuf();
-        std::string error;
-        if (!parse_script(text.str(), commands, error)) {
+        if (!parse_script(text, commands, error)) {
             message = given.script_path + ": " + error;
             exit_code = 2;
             return false;
         }
     }
-    if (!given.headless && display_available()) {
-        std::string error;
-        the_backend = make_sdl_backend(given.screen_width, given.screen_height, given.scale, error);
+    if (!given.headless) {
+        // Without a display only a script can drive the desktop; an interactive start that
+        // cannot show it says why instead of ending at once without a word.
+        std::string error = "neither DISPLAY nor WAYLAND_DISPLAY is set";
+        std::string warning;
+        if (display_available())
+            the_backend = make_sdl_backend(given.screen_width, given.screen_height, given.scale, error,
+                                           warning);
+        if (!warning.empty())
+            std::fprintf(stderr, "tolvar: %s\n", warning.c_str());
+        if (!the_backend && given.script_path.empty()) {
+            message = "cannot open a display: " + error + "\n"
+                      "(tolvar --headless --script FILE runs without one)";
+            exit_code = 2;
+            return false;
+        }
     }
     if (!the_backend)
         the_backend = make_headless_backend();

@@ -1,5 +1,6 @@
 #include "host/options.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,10 +16,12 @@ const char usage_text[] =
     "Tolvar, a Windows 3.1 desktop shell, on a desktop of its own.\n"
     "\n"
     "  --config FILE       the host configuration (default $XDG_CONFIG_HOME/tolvar/host.ini)\n"
-    "  --headless          no display: the desktop lives in memory\n"
+    "  --headless          no display: the desktop lives in memory (give it a --script)\n"
     "  --screen WxH        the desktop's size in pixels (default 640x480)\n"
-    "  --scale N           the window's integer scale (default: the largest that fits)\n"
+    "  --scale N           the window's integer scale (default, and at most: the largest\n"
+    "                      that fits the display)\n"
     "  --script FILE       drive the desktop from an input script; the program ends with it\n"
+    "                      (without a display, the run is then headless)\n"
     "  --trace FILE        write one line per observable event\n"
     "  --no-exec           record program starts in the trace instead of starting them\n"
     "  --date YYYY-MM-DD   the date the DOS services report\n"
@@ -155,6 +158,16 @@ parse_outcome parse_options(int argc, char** argv, options& out, std::string& me
         }
     }
     return parse_outcome::run;
+}
+
+int largest_fitting_scale(int width, int height, int usable_width, int usable_height)
+{
+    constexpr int title_bar = 32;
+    if (width <= 0 || height <= 0)
+        return 1;
+    int across = usable_width / width;
+    int down = (usable_height - title_bar) / height;
+    return std::max(1, std::min(across, down));
 }
 
 const options& current_options() { return the_options; }

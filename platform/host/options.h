@@ -30,6 +30,10 @@ enum class parse_outcome { run, exit_success, exit_usage };
 // exit_usage: `message` says what is wrong with the command line.
 parse_outcome parse_options(int argc, char** argv, options& out, std::string& message);
 
+// The largest integer scale (at least 1) at which a `width` by `height` desktop fits a display
+// area of `usable_width` by `usable_height`, with room left for the window's title bar.
+int largest_fitting_scale(int width, int height, int usable_width, int usable_height);
+
 // The options of this run, as main() set them (defaults in tests).
 const options& current_options();
 void set_current_options(const options& given);

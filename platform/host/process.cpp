@@ -345,7 +345,7 @@ bool wait_for_child(pid_t pid, int timeout_ms, int* status)
             forget(index);
             return false;
         }
-        long long left = deadline - now_ms();
+        long long left = timeout_ms < 0 ? 1000 : deadline - now_ms();
         if (left <= 0)
             return false;
         if (children[index].pidfd >= 0) {
@@ -355,6 +355,14 @@ bool wait_for_child(pid_t pid, int timeout_ms, int* status)
             usleep(static_cast<useconds_t>(std::min(left, 10LL) * 1000));
         }
     }
+}
+
+void set_program_signal_dispositions()
+{
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGXFSZ, &ignore, nullptr);
 }
 
 } // namespace tolvar::host

@@ -49,8 +49,13 @@ size_t unreaped_children();
 // are named in the environment, and the new image collects them like its own.
 void hand_over_children();
 
-// Waits up to `timeout_ms` for the started process `pid` to end and collects it; gives its
-// wait status. For tests and for the session's end.
+// Waits up to `timeout_ms` (-1: as long as it takes) for the started process `pid` to end and
+// collects it; gives its wait status. For tests, the input script and the session's end.
 bool wait_for_child(pid_t pid, int timeout_ms, int* status = nullptr);
+
+// The program's own signal dispositions, set once at its start: SIGXFSZ is ignored, so that a
+// write over the file-size limit fails with EFBIG (a write that could not be completed) instead
+// of ending the program. Started processes get the default dispositions back.
+void set_program_signal_dispositions();
 
 } // namespace tolvar::host

@@ -9,18 +9,15 @@
 #include <cstring>
 #include <deque>
 #include <sstream>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include "gdi/png.h"
+#include "host/process.h"
 #include "host/trace.h"
 #include "kernel/program_time.h"
 #include "user/event_loop.h"
 #include "user/input.h"
 #include "user/session.h"
 #include "user/wm.h"
-
-extern char** environ;
 
 namespace tolvar::host {
 
@@ -602,16 +599,15 @@ private:
             user::deliver_drop(POINT{c.numbers[0], c.numbers[1]}, c.words);
             break;
         case script_op::host: {
-            std::vector<char*> argv;
-            for (const std::string& w : c.words)
-                argv.push_back(const_cast<char*>(w.c_str()));
-            argv.push_back(nullptr);
-            pid_t pid;
-            if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
-                fail(c, "cannot start '" + c.words[0] + "'");
-            int status = 0;
-            while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-            }
+            // As any program start: an argument vector, default signal dispositions and none
+            // of our descriptors; the script goes on when the program has ended.
+            std::string program = find_program(c.words[0]);
+            if (program.empty())
+                fail(c, "cannot start '" + c.words[0] + "': no such program");
+            start_result started = start_process(program, c.words, "");
+            if (started.error != 0)
+                fail(c, "cannot start '" + c.words[0] + "': " + std::strerror(started.error));
+            wait_for_child(started.pid, -1);
             break;
         }
         case script_op::shot: {

@@ -7,6 +7,7 @@
 #include <SDL.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <condition_variable>
 #include <map>
 #include <mutex>
@@ -17,6 +18,7 @@
 #include "gdi/icon.h"
 #include "host/backend.h"
 #include "host/drop_position.h"
+#include "host/options.h"
 #include "user/input.h"
 #include "user/session.h"
 
@@ -336,19 +338,56 @@ private:
     POINT pointer_{0, 0};
 };
 
+// SDL with a video driver that shows a window to the user. Left to itself, SDL falls back on
+// its offscreen driver when the display cannot be opened, and the program would run with a
+// window nobody sees; so unless SDL_VIDEODRIVER names a driver, only the displays that the
+// environment names are tried.
+bool start_video(std::string& error)
+{
+    if (const char* chosen = std::getenv("SDL_VIDEODRIVER"); chosen && *chosen) {
+        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0)
+            return true;
+        error = std::string("SDL (SDL_VIDEODRIVER=") + chosen + "): " + SDL_GetError();
+        return false;
+    }
+    struct candidate { const char* driver; const char* variable; };
+    error.clear();
+    for (candidate c : { candidate{"x11", "DISPLAY"}, candidate{"wayland", "WAYLAND_DISPLAY"} }) {
+        const char* display = std::getenv(c.variable);
+        if (!display || !*display)
+            continue;
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, c.driver);
+        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0)
+            return true;
+        if (!error.empty())
+            error += "; ";
+        error += std::string("SDL cannot open the display ") + c.variable + "=" + display + ": " + SDL_GetError();
+        SDL_Quit();
+    }
+    if (error.empty())
+        error = "neither DISPLAY nor WAYLAND_DISPLAY is set";
+    return false;
+}
+
 } // namespace
 
-std::unique_ptr<backend> make_sdl_backend(int width, int height, int scale, std::string& error)
+std::unique_ptr<backend> make_sdl_backend(int width, int height, int scale, std::string& error,
+                                          std::string& warning)
 {
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        error = SDL_GetError();
+    if (!start_video(error))
         return nullptr;
-    }
-    if (scale <= 0) {
-        SDL_Rect usable{0, 0, width, height};
-        if (SDL_GetDisplayUsableBounds(0, &usable) != 0)
-            usable = SDL_Rect{0, 0, width, height};
-        scale = std::max(1, std::min(usable.w / width, (usable.h - 32) / height));
+    SDL_Rect usable{0, 0, 0, 0};
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
+        // A window larger than the display would start off its edges, its title bar out of reach.
+        int fitting = largest_fitting_scale(width, height, usable.w, usable.h);
+        if (scale > fitting)
+            warning = "--scale " + std::to_string(scale) + " does not fit the display (" + std::to_string(usable.w)
+                      + "x" + std::to_string(usable.h) + "): the window is shown at scale "
+                      + std::to_string(fitting) + ", the largest that fits";
+        if (scale <= 0 || scale > fitting)
+            scale = fitting;
+    } else if (scale <= 0) {
+        scale = 1;
     }
     SDL_Window* window = SDL_CreateWindow("Tolvar", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                           width * scale, height * scale, SDL_WINDOW_RESIZABLE);

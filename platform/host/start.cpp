@@ -9,6 +9,7 @@
 #include "host/desktop_host.h"
 #include "host/instance_lock.h"
 #include "host/options.h"
+#include "host/process.h"
 #include "host/trace.h"
 #include "kernel/kernel.h"
 #include "resources/registry.h"
@@ -33,6 +34,7 @@ int run_program(int argc, char** argv, program_entry entry, const char* resource
         break;
     }
     set_current_options(given);
+    set_program_signal_dispositions();
 
     // The host configuration first: a malformed one stops the start before anything is made.
     host_config config;

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 #include <windows.h>
@@ -94,6 +95,136 @@ found_file find_file(std::string_view name, std::string_view directory)
     return found;
 }
 
+// The shared MIME database's globs files, most important first: the user's, then the system's.
+std::vector<std::string> mime_glob_files()
+{
+    std::vector<std::string> files;
+    const char* home = std::getenv("XDG_DATA_HOME");
+    const char* user = std::getenv("HOME");
+    if (home && *home == '/')
+        files.push_back(std::string(home) + "/mime/globs2");
+    else if (user && *user == '/')
+        files.push_back(std::string(user) + "/.local/share/mime/globs2");
+    const char* dirs = std::getenv("XDG_DATA_DIRS");
+    std::string_view list = dirs && *dirs ? dirs : "/usr/local/share:/usr/share";
+    while (!list.empty()) {
+        size_t colon = list.find(':');
+        std::string_view dir = list.substr(0, colon);
+        list = colon == std::string_view::npos ? std::string_view() : list.substr(colon + 1);
+        if (!dir.empty() && dir.front() == '/')
+            files.push_back(std::string(dir) + "/mime/globs2");
+    }
+    return files;
+}
+
+bool ends_with_folded(std::string_view name, std::string_view suffix, bool case_sensitive)
+{
+    if (suffix.size() > name.size())
+        return false;
+    std::string_view tail = name.substr(name.size() - suffix.size());
+    return case_sensitive ? tail == suffix : lower_case(tail) == lower_case(suffix);
+}
+
+// The MIME type the shared MIME database gives a file by its name alone (never by its
+// content, which whoever made the file chooses): the heaviest matching glob, the longest among
+// equals. Only literal names and "*" followed by a literal suffix are taken; empty when none
+// matches.
+std::string mime_type_by_name(std::string_view name)
+{
+    constexpr off_t largest_database = 8 << 20;
+    std::string best;
+    int best_weight = -1;
+    size_t best_length = 0;
+    for (const std::string& path : mime_glob_files()) {
+        int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat info;
+        std::string text;
+        if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= largest_database) {
+            text.resize(static_cast<size_t>(info.st_size));
+            ssize_t got = read(fd, text.data(), text.size());
+            text.resize(got > 0 ? static_cast<size_t>(got) : 0);
+        }
+        close(fd);
+        for (size_t at = 0; at < text.size();) {
+            size_t end = text.find('\n', at);
+            if (end == std::string::npos)
+                end = text.size();
+            std::string_view line(text.data() + at, end - at);
+            at = end + 1;
+            if (line.empty() || line.front() == '#')
+                continue;
+            // weight:type:glob[:flags]
+            size_t first = line.find(':');
+            size_t second = first == std::string_view::npos ? first : line.find(':', first + 1);
+            if (second == std::string_view::npos)
+                continue;
+            std::string_view weight_text = line.substr(0, first);
+            std::string_view type = line.substr(first + 1, second - first - 1);
+            std::string_view glob = line.substr(second + 1);
+            std::string_view flags;
+            if (size_t third = glob.find(':'); third != std::string_view::npos) {
+                flags = glob.substr(third + 1);
+                glob = glob.substr(0, third);
+            }
+            int weight = 0;
+            bool numeric = !weight_text.empty() && weight_text.size() <= 3;
+            for (char c : weight_text) {
+                numeric = numeric && c >= '0' && c <= '9';
+                weight = weight * 10 + (c - '0');
+            }
+            if (!numeric || type.empty() || glob.empty())
+                continue;
+            bool case_sensitive = flags.find("cs") != std::string_view::npos;
+            bool suffix = glob.front() == '*';
+            std::string_view literal = suffix ? glob.substr(1) : glob;
+            if (literal.empty() || literal.find_first_of("*?[") != std::string_view::npos)
+                continue;
+            bool matches = suffix ? ends_with_folded(name, literal, case_sensitive)
+                                  : (case_sensitive ? name == literal : lower_case(name) == lower_case(literal));
+            if (!matches || weight < best_weight || (weight == best_weight && glob.size() <= best_length))
+                continue;
+            best = type;
+            best_weight = weight;
+            best_length = glob.size();
+        }
+    }
+    return best;
+}
+
+// Types whose files are programs: a file of one of these kinds may start as a host program.
+bool executable_type(std::string_view type)
+{
+    static const char* const programs[] = {
+        "application/x-executable", "application/x-pie-executable", "application/x-sharedlib",
+        "application/x-shellscript", "application/x-csh", "application/x-perl", "application/x-ruby",
+        "text/x-python", "text/x-python3", "application/x-desktop",
+    };
+    for (const char* program : programs)
+        if (type == program)
+            return true;
+    return false;
+}
+
+// A file whose name gives it a kind of document (a win.ini [extensions] entry, or a MIME type
+// by name that is not a kind of program) is opened as a document, whatever its mode and first
+// bytes: on a FAT stick every file carries the execute bit, and anyone can make "photo.jpg"
+// begin with "#!".
+bool named_as_document(const found_file& file)
+{
+    std::string extension = dos_extension(file.dos);
+    if (extension.size() > 1) {
+        char value[256] = "";
+        GetProfileString("extensions", extension.c_str() + 1, "", value, sizeof value);
+        if (!split_words(value).empty())
+            return true;
+    }
+    size_t slash = file.host.rfind('/');
+    std::string type = mime_type_by_name(slash == std::string::npos ? file.host : file.host.substr(slash + 1));
+    return !type.empty() && !executable_type(type);
+}
+
 file_kind classify(const found_file& file)
 {
     struct stat info;
@@ -106,6 +237,8 @@ file_kind classify(const found_file& file)
     std::string extension = dos_extension(file.dos);
     if (extension == ".exe" || extension == ".com" || extension == ".bat" || extension == ".pif")
         return file_kind::dos_program;
+    if (named_as_document(file))
+        return file_kind::document;
 
     char head[4] = {};
     int descriptor = open(file.host.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);

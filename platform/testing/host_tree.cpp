@@ -6,6 +6,7 @@
 #include "dos/drive_config.h"
 #include "host/config.h"
 #include "kernel/kernel.h"
+#include "kernel/profile_file.h"
 
 namespace tolvar::testing {
 
@@ -43,6 +44,10 @@ host_tree::~host_tree()
 void host_tree::write_windows_file(const std::string& name, const std::string& text) const
 {
     std::ofstream(windows() / name, std::ios::binary | std::ios::trunc) << text;
+    // The file changed behind the profile service, which trusts what it read for a moment
+    // without looking at the disk: say so, as every change reported to the kernel does, so
+    // that the next read (however soon) sees the new text.
+    kernel::profile::note_file_change();
 }
 
 } // namespace tolvar::testing

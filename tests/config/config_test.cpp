@@ -173,3 +173,28 @@ TEST_F(HostConfig, MalformedConfigurationsNameFileAndLine)
 }
 
 } // namespace
+
+// LF, CR LF and a lone CR all end a line, in any mix; a malformed line is still named by its
+// number however the lines end.
+TEST_F(HostConfig, EveryKindOfLineEndIsALineEnd)
+{
+    fs::create_directories(root / "c/windows");
+    const std::string c = "c=" + (root / "c").string();
+    for (const char* end : { "\n", "\r\n", "\r" }) {
+        std::string text = std::string("[drives]") + end + c + end + "[paths]" + end + "windows=c:\\windows" + end
+                           + "[programs]" + end + "notepad.exe=mousepad" + end;
+        host_config config;
+        std::string message;
+        ASSERT_TRUE(load_config(write_config(text).string(), config, message))
+            << message << " (line ends " << (end[0] == '\r' ? end[1] ? "CR LF" : "CR" : "LF") << ")";
+        ASSERT_EQ(config.drives.size(), 1u);
+        EXPECT_EQ(config.drives[0].host_path, (root / "c").string());
+        ASSERT_EQ(config.programs.size(), 1u);
+        EXPECT_EQ(config.programs[0].second, "mousepad");
+    }
+    host_config config;
+    std::string message;
+    fs::path mixed = write_config("[drives]\r" + c + "\r\n[paths]\nwindows=c:\\windows\rnonsense\r");
+    EXPECT_FALSE(load_config(mixed.string(), config, message));
+    EXPECT_EQ(message, mixed.string() + ":5: neither a [section], a comment nor key=value");
+}

@@ -7,6 +7,7 @@
 
 #include "host/desktop_host.h"
 #include "host/options.h"
+#include "host/process.h"
 #include "host/trace.h"
 #include "user/input.h"
 
@@ -111,6 +112,7 @@ int main(int argc, char** argv)
         return 2;
     }
     set_current_options(given);
+    set_program_signal_dispositions();
     if (!given.trace_path.empty() && !open_trace(given.trace_path))
         return 2;
     int code = 0;

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <signal.h>
 #include <sys/wait.h>
 
 namespace fs = std::filesystem;
@@ -38,9 +39,16 @@ protected:
     run_result run(const std::string& script)
     {
         std::ofstream(dir / "run.script") << script;
-        std::string command = std::string(DESKTOP_PROBE) + " --headless --script '" + (dir / "run.script").string() +
-                              "' --trace '" + (dir / "trace").string() + "' >'" + (dir / "out").string() +
-                              "' 2>'" + (dir / "err").string() + "'";
+        return launch("", "--headless --script '" + (dir / "run.script").string() + "' --trace '" +
+                              (dir / "trace").string() + "'");
+    }
+
+    // The probe with `arguments` under `env` (its arguments change the environment); a run that
+    // would wait for input it never gets is ended after a while.
+    run_result launch(const std::string& env, const std::string& arguments)
+    {
+        std::string command = "timeout -s KILL 30 env " + env + " " + std::string(DESKTOP_PROBE) + " " + arguments +
+                              " >'" + (dir / "out").string() + "' 2>'" + (dir / "err").string() + "'";
         int status = std::system(command.c_str());
         run_result r;
         r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -110,6 +118,67 @@ TEST_F(Scripts, ShotWritesThePicture)
     ASSERT_TRUE(fs::exists(png));
     std::string bytes = read_all(png);
     EXPECT_EQ(bytes.substr(1, 3), "PNG");
+}
+
+// A script that is no readable file stops the start: running it as an empty script would end
+// at once with 0 as if it had done its work.
+TEST_F(Scripts, AScriptThatCannotBeReadStopsTheStart)
+{
+    fs::create_directories(dir / "folder");
+    struct row { std::string path, reason; } rows[] = {
+        {(dir / "folder").string(), "it is a directory"},
+        {(dir / "missing").string(), "No such file or directory"},
+        {"/dev/null", "it is not a regular file"},
+    };
+    for (const row& r : rows) {
+        run_result got = launch("", "--headless --script '" + r.path + "'");
+        EXPECT_EQ(got.exit_code, 2) << r.path;
+        EXPECT_EQ(got.err, "tolvar: cannot read the script '" + r.path + "': " + r.reason + "\n");
+    }
+}
+
+// Without a display and without a script there is nothing to show and nothing to drive: the
+// start says why and how to run without one. A script runs headless all the same.
+TEST_F(Scripts, NoDisplayWithoutAScriptSaysWhy)
+{
+    struct row { const char* env; const char* reason; } rows[] = {
+        {"-u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER", "neither DISPLAY nor WAYLAND_DISPLAY is set"},
+        // SDL starts D-Bus, whose own allocations LeakSanitizer would report at the exit.
+        {"-u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=:7391 ASAN_OPTIONS=detect_leaks=0",
+         "SDL cannot open the display DISPLAY=:7391: "},
+    };
+    for (const row& r : rows) {
+        run_result got = launch(r.env, "");
+        EXPECT_EQ(got.exit_code, 2) << r.env;
+        EXPECT_EQ(got.err.rfind(std::string("tolvar: cannot open a display: ") + r.reason, 0), 0u) << got.err;
+        EXPECT_NE(got.err.find("\n(tolvar --headless --script FILE runs without one)\n"), std::string::npos)
+            << got.err;
+    }
+    std::ofstream(dir / "run.script") << "wait 1500\n";
+    run_result scripted = launch("-u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER",
+                                 "--script '" + (dir / "run.script").string() + "'");
+    EXPECT_EQ(scripted.exit_code, 0) << scripted.err;
+    EXPECT_EQ(scripted.out, "tick 1\n");
+}
+
+// The script's host programs start as the desktop's own do: no signal the program ignores (it
+// ignores SIGXFSZ) stays ignored in them, and they get none of its descriptors.
+TEST_F(Scripts, HostProgramsStartCleanly)
+{
+    std::string report = (dir / "report").string();
+    // ls lists its own descriptors: the three standard ones and the listing it reads.
+    run_result r = run("host /bin/sh -c \"grep '^SigIgn' /proc/self/status >" + report +
+                       "; exec ls /proc/self/fd >>" + report + "\"\n");
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    std::istringstream lines(read_all(report));
+    std::string label, fds, fd;
+    unsigned long long ignored = ~0ull;
+    lines >> label >> std::hex >> ignored >> std::dec;
+    EXPECT_EQ(label, "SigIgn:");
+    EXPECT_EQ(ignored & (1ull << (SIGXFSZ - 1)), 0u) << "SIGXFSZ is ignored in the host program";
+    while (lines >> fd)
+        fds += fd + " ";
+    EXPECT_EQ(fds, "0 1 2 3 ") << "descriptors of the desktop reached the host program";
 }
 
 } // namespace

@@ -93,3 +93,20 @@ TEST(Options, BadCommandLinesAreRefusedWithAReason)
         EXPECT_NE(message.find(c.in_message), std::string::npos) << message;
     }
 }
+
+// The scale a window is brought down to when the one asked for does not fit: the largest at
+// which the desktop and a title bar fit the display, and never less than 1.
+TEST(Options, LargestFittingScale)
+{
+    struct row { int width, height, usable_width, usable_height, scale; } rows[] = {
+        {640, 480, 1280, 1024, 2},   // 3 would make a 1920 by 1440 window
+        {640, 480, 1920, 1080, 2},   // the height decides: 3 x 480 leaves no room for a title bar
+        {640, 480, 2560, 1600, 3},
+        {640, 480, 640, 480, 1},     // not even 1 fits, and 1 it is
+        {1024, 768, 800, 600, 1},
+        {320, 200, 3840, 2160, 10},
+    };
+    for (const row& r : rows)
+        EXPECT_EQ(tolvar::host::largest_fitting_scale(r.width, r.height, r.usable_width, r.usable_height), r.scale)
+            << r.width << "x" << r.height << " on " << r.usable_width << "x" << r.usable_height;
+}

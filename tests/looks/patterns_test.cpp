@@ -189,3 +189,22 @@ TEST_F(Screens, FolderWindowWithTheDesktopBackground)
     folder();
     EXPECT_TRUE(tolvar::testing::matches_reference(desk->screen(), "looks/reference/folder_desktop.png"));
 }
+
+// A file the test tree writes stands for another program's change: the very next read sees it,
+// however soon after the profile service last looked at the file. (The desktop's pattern was at
+// times read from the starter win.ini the service still trusted, and the desktop came up plain
+// grey.)
+TEST(TreeFiles, AChangeIsSeenByTheNextRead)
+{
+    tolvar::testing::host_tree tree;
+    ASSERT_TRUE(tree.ready()) << tree.error();
+    for (int round = 0; round < 20; ++round) {
+        std::string name = "look" + std::to_string(round) + ".ini";
+        char value[64] = "";
+        GetPrivateProfileString("Desktop", "Pattern", "(none)", value, sizeof value, name.c_str());
+        ASSERT_STREQ(value, "(none)");
+        tree.write_windows_file(name, "[Desktop]\r\nPattern=127 65 65 65 65 65 127 0\r\n");
+        GetPrivateProfileString("Desktop", "Pattern", "(none)", value, sizeof value, name.c_str());
+        ASSERT_STREQ(value, "127 65 65 65 65 65 127 0") << name;
+    }
+}

@@ -244,6 +244,64 @@ TEST_F(ShellStart, DocumentsOpenThroughExtensionsOrTheHost)
     EXPECT_EQ(got[1], (std::vector<std::string>{ c + "/docs", c + "/docs/picture.xyz" }));
 }
 
+// The name decides: a file named as a kind of document opens as one even when it is an
+// executable ELF file or a "#!" script with the execute bit (as every file on a FAT stick has).
+// Only files whose names are no kind of document, or a kind of program, may start as programs.
+TEST_F(ShellStart, ADocumentNeverRunsWhateverItsModeAndContent)
+{
+    // A MIME database of our own, so that the host's does not decide what the test sees.
+    std::string mime = tree / "mime-home";
+    write_file(mime + "/mime/globs2", "# weight:type:glob\n50:image/x-tphoto:*.tph\n"
+                                      "50:application/x-shellscript:*.sh\n60:text/x-readme:READ.ME\n");
+    const char* saved_home = std::getenv("XDG_DATA_HOME");
+    const char* saved_dirs = std::getenv("XDG_DATA_DIRS");
+    std::string home_before = saved_home ? saved_home : "", dirs_before = saved_dirs ? saved_dirs : "";
+    setenv("XDG_DATA_HOME", mime.c_str(), 1);
+    setenv("XDG_DATA_DIRS", (tree / "no-such-dir").c_str(), 1);
+
+    install("viewer-stand-in");
+    programs({ { "viewer.exe", "viewer-stand-in" } });
+    write_file(c + "/windows/win.ini", "[windows]\n[extensions]\njpg=viewer.exe ^.jpg\n");
+    std::string mark = tree / "ran";
+    std::string script = "#!/bin/sh\ntouch '" + mark + "'\n";
+    std::filesystem::copy_file(SHELL_RECORDER, c + "/docs/elf.jpg");
+    chmod((c + "/docs/elf.jpg").c_str(), 0755);
+    write_file(c + "/docs/photo.jpg", script, 0755);
+    write_file(c + "/docs/photo.tph", script, 0755);
+    write_file(c + "/docs/read.me", script, 0755);
+    write_file(c + "/tools/go.sh", "#!/bin/sh\nexec '" + c + "/tools/rec' \"$@\"\n", 0755);
+
+    // [extensions]: the viewer gets the file, ELF or script.
+    EXPECT_GT(shell_execute(nullptr, "c:\\docs\\elf.jpg", nullptr, "c:\\docs"), 32u);
+    EXPECT_GT(shell_execute(nullptr, "c:\\docs\\photo.jpg", nullptr, "c:\\docs"), 32u);
+    runs got = wait_runs(2);
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0], (std::vector<std::string>{ c + "/docs", c + "/docs/elf.jpg" }));
+    EXPECT_EQ(got[1], (std::vector<std::string>{ c + "/docs", c + "/docs/photo.jpg" }));
+    // A MIME type by name, by a suffix or a whole name: a document, and with no opener here, 31.
+    EXPECT_EQ(shell_execute(nullptr, "c:\\docs\\photo.tph", nullptr, "c:\\docs"), 31u);
+    EXPECT_EQ(shell_execute(nullptr, "c:\\docs\\read.me", nullptr, "c:\\docs"), 31u);
+    // WinExec starts programs only, and these are none.
+    EXPECT_EQ(WinExec("c:\\docs\\photo.jpg", SW_SHOW), 11u);
+    EXPECT_EQ(WinExec("c:\\docs\\elf.jpg", SW_SHOW), 11u);
+    // A kind of program by name still starts as one.
+    EXPECT_GT(shell_execute(nullptr, "c:\\tools\\go.sh", "x", "c:\\docs"), 32u);
+    got = wait_runs(3);
+    ASSERT_EQ(got.size(), 3u);
+    EXPECT_EQ(got[2], (std::vector<std::string>{ c + "/docs", "x" }));
+
+    tolvar::host::reap_children();
+    EXPECT_FALSE(std::filesystem::exists(mark)) << "a document was run";
+    if (saved_home)
+        setenv("XDG_DATA_HOME", home_before.c_str(), 1);
+    else
+        unsetenv("XDG_DATA_HOME");
+    if (saved_dirs)
+        setenv("XDG_DATA_DIRS", dirs_before.c_str(), 1);
+    else
+        unsetenv("XDG_DATA_DIRS");
+}
+
 TEST_F(ShellStart, WinExecTakesTheFirstWordAsTheProgram)
 {
     install("editor-stand-in");

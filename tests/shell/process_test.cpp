@@ -106,6 +106,7 @@ TEST(HostProcess, ChildrenGetDefaultSignalsAndNoStandardInput)
     std::string out = dir / "out";
     // The child reports its ignored-signal mask and what reading standard input gives.
     signal(SIGPIPE, SIG_IGN);
+    tolvar::host::set_program_signal_dispositions();   // SIGXFSZ ignored, as the program has it
     std::string script = "#!/bin/sh\ngrep SigIgn /proc/self/status > '" + out + "'\n"
                          "cat >> '" + out + "'\necho eof >> '" + out + "'\n";
     shell_test::write_file(dir / "probe", script, 0755);
@@ -113,11 +114,13 @@ TEST(HostProcess, ChildrenGetDefaultSignalsAndNoStandardInput)
     ASSERT_EQ(started.error, 0);
     ASSERT_TRUE(wait_for_child(started.pid, 5000));
     signal(SIGPIPE, SIG_DFL);
+    signal(SIGXFSZ, SIG_DFL);
     std::string text = shell_test::read_file(out);
     size_t at = text.find("SigIgn:\t");
     ASSERT_NE(at, std::string::npos) << text;
     unsigned long long ignored = std::strtoull(text.c_str() + at + 8, nullptr, 16);
     EXPECT_EQ(ignored & (1ull << (SIGPIPE - 1)), 0u) << text;
+    EXPECT_EQ(ignored & (1ull << (SIGXFSZ - 1)), 0u) << text;
     EXPECT_NE(text.find("\neof\n"), std::string::npos) << text;
 }
 
