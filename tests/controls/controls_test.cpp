@@ -376,8 +376,9 @@ TEST_F(Controls, ScrollBarCodes)
     EXPECT_EQ(c[c.size() - 3], SB_ENDSCROLL);
     EXPECT_EQ(c[c.size() - 2], SB_LINELEFT);
     for (const note& n : notes)
-        if (n.msg == WM_HSCROLL)
+        if (n.msg == WM_HSCROLL) {
             EXPECT_TRUE(n.control) << "the control in lParam";
+        }
 }
 
 TEST_F(Controls, ScrollBarArrowsAndTrough)
@@ -445,8 +446,9 @@ TEST_F(Controls, DropDownList)
                                                         CBN_SELCHANGE, CBN_DROPDOWN, CBN_SELCHANGE, CBN_CLOSEUP,
                                                         CBN_DROPDOWN, CBN_CLOSEUP, CBN_KILLFOCUS}));
     for (const note& n : notes)
-        if (n.id == 113)
+        if (n.id == 113) {
             EXPECT_TRUE(n.control);
+        }
 }
 
 TEST_F(Controls, ColoursAskedByEachControlThatPaints)
@@ -470,6 +472,27 @@ TEST_F(Controls, Look)
         EnableWindow(item(105), FALSE);
     },
          [&] { EXPECT_TRUE(tolvar::testing::matches_reference(desktop.screen(), "controls/reference/every_control.png")); }});
+}
+
+// A template naming 8-point MS Sans Serif draws in its bold weight, and its base units come
+// from that face: 7 by 13, so that four units across are 7 pixels and eight down 13.
+TEST_F(Controls, BoldTemplateFontAndItsBaseUnits)
+{
+    run({[&] {
+        RECT r{0, 0, 4, 8};
+        MapDialogRect(dialog, &r);
+        EXPECT_EQ(r.right, 7);
+        EXPECT_EQ(r.bottom, 13);
+        RECT client;
+        GetClientRect(dialog, &client);
+        EXPECT_EQ(client.right, 228 * 7 / 4);
+        EXPECT_EQ(client.bottom, (150 * 13 + 4) / 8);
+        HFONT font = static_cast<HFONT>(SendMessage(item(101), WM_GETFONT, 0, 0));
+        LOGFONT lf{};
+        ASSERT_TRUE(GetObject(font, sizeof lf, &lf));
+        EXPECT_EQ(lf.lfWeight, FW_BOLD);
+        EXPECT_STREQ(lf.lfFaceName, "MS Sans Serif");
+    }});
 }
 
 } // namespace

@@ -97,6 +97,7 @@ extern "C" {
 /* Font constants. */
 #define LF_FACESIZE       32
 #define FW_NORMAL         400
+#define FW_SEMIBOLD       600
 #define FW_BOLD           700
 #define ANSI_CHARSET      0
 #define OEM_CHARSET       255
