@@ -28,7 +28,8 @@ struct tracking {
     int hot = -1;
     std::vector<RECT> rows;   // client coordinates, one per item
     int text_left = 0;
-    int key_right = 0;        // right edge of the key names after a tab
+    int key_left = 0;         // left edge of the column of key names after a tab
+    int key_right = 0;
 };
 
 tracking* current = nullptr;
@@ -98,6 +99,7 @@ SIZE layout(tracking& t, const menu& m)
     t.text_left = border + check_w;
     int width = t.text_left + widest + (widest_key ? tm.tmAveCharWidth * 2 + widest_key : 0) + check_w + border;
     t.key_right = width - border - check_w;
+    t.key_left = t.key_right - widest_key;
     int y = border;
     t.rows.clear();
     for (const menu_item& it : m.items) {
@@ -171,8 +173,9 @@ void paint_menu(HWND hwnd)
         DrawText(dc, label.c_str(), -1, &text, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
         std::string key = after_tab(it.text);
         if (!key.empty()) {
-            RECT k{current->text_left, r.top, current->key_right, r.bottom};
-            DrawText(dc, key.c_str(), -1, &k, DT_RIGHT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+            // The key names stand in one column, each starting at its left edge.
+            RECT k{current->key_left, r.top, current->key_right, r.bottom};
+            DrawText(dc, key.c_str(), -1, &k, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
         }
     }
     SelectObject(dc, old);
