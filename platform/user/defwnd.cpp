@@ -84,7 +84,14 @@ LRESULT on_syscommand(window* w, WPARAM wParam, LPARAM lParam)
         }
         int hit = cmd == SC_MOVE ? HTCAPTION : HTLEFT + code - 1;
         // The loop starts where the press was, whatever a posted message carries.
+        RECT before = w->rect;
+        bool icon = (w->style & WS_MINIMIZE) != 0;
         run_move_size_loop(w, hit, last_input_pos(), true);
+        // A click on a minimised window's icon that did not drag it opens its system menu.
+        if (icon && cmd == SC_MOVE && (w = find(h)) && (w->style & WS_MINIMIZE) &&
+            w->rect.left == before.left && w->rect.top == before.top &&
+            (w->style & WS_SYSMENU) && system_menu_handler())
+            system_menu_handler()(h, SC_MOUSEMENU | HTCAPTION, lParam);
         return 0;
     }
     case SC_MINIMIZE:

@@ -286,6 +286,13 @@ long track_menu(const track_request& request)
         x = screen.right - size.cx;
     if (y + size.cy > screen.bottom)
         y = std::max<int>(request.y - size.cy, screen.bottom - size.cy);
+    if (!rect_empty(request.restore_on_press)) {
+        // An icon's menu stands above the icon, or below it where there is no room above,
+        // and never covers it.
+        y = request.restore_on_press.top - size.cy;
+        if (y < 0)
+            y = request.restore_on_press.bottom;
+    }
     x = std::max<int>(x, 0);
     y = std::max<int>(y, 0);
     popup_class();
@@ -319,8 +326,14 @@ long track_menu(const track_request& request)
                 set_hot(t, item_at(t, p));
                 break;
             case WM_LBUTTONDOWN: case WM_RBUTTONDOWN: case WM_MBUTTONDOWN:
-                if (!inside_menu(t, p))
+                if (!inside_menu(t, p)) {
+                    // The second press of a double click on a minimised window's icon
+                    // restores the window.
+                    if (message == WM_LBUTTONDOWN && point_in(request.restore_on_press, p) &&
+                        GetTickCount() - request.opened_ms <= GetDoubleClickTime())
+                        return SC_RESTORE;
                     return -1;   // a press elsewhere closes the menu and is used up
+                }
                 set_hot(t, item_at(t, p));
                 break;
             case WM_LBUTTONUP: case WM_RBUTTONUP:
