@@ -17,23 +17,39 @@ POINT lparam_point(LPARAM lp)
     return POINT{static_cast<int16_t>(LOWORD(lp)), static_cast<int16_t>(HIWORD(lp))};
 }
 
-// A caption button is pressed until the release; the command runs when the release is on it.
+// A caption button is pressed until the release, shown pressed while the pointer is on it
+// (it springs back when the pointer leaves); the command runs when the release is on it.
 bool track_caption_button(window* w, int hit)
 {
     HWND h = w->handle;
+    set_caption_pressed(h, hit);
+    bool on = true;
     for (;;) {
         POINT p;
         UINT message = 0, mk = 0;
         if (!take_raw_mouse(p, message, mk)) {
-            if (!async_button_down(VK_LBUTTON))
-                return true;
+            if (!async_button_down(VK_LBUTTON)) {
+                set_caption_pressed(h, HTNOWHERE);
+                return on && find(h);
+            }
             wait_for_something();
-            if (!(w = find(h)))
+            if (!(w = find(h))) {
+                set_caption_pressed(h, HTNOWHERE);
                 return false;
+            }
             continue;
         }
-        if (message == WM_LBUTTONUP)
+        if (message == WM_MOUSEMOVE && (w = find(h))) {
+            bool now = default_hit_test(w, p) == hit;
+            if (now != on) {
+                on = now;
+                set_caption_pressed(h, on ? hit : HTNOWHERE);
+            }
+        }
+        if (message == WM_LBUTTONUP) {
+            set_caption_pressed(h, HTNOWHERE);
             return (w = find(h)) && default_hit_test(w, p) == hit;
+        }
     }
 }
 

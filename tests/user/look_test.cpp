@@ -6,11 +6,13 @@
 #include "testing/desktop.h"
 #include "testing/host_tree.h"
 #include "testing/screenshot.h"
+#include "user/input.h"
 #include "user/wm.h"
 
 using namespace user_tests;
 using tolvar::testing::matches_reference;
 using tolvar::testing::test_desktop;
+using tolvar::user::mouse_button;
 
 namespace {
 
@@ -123,6 +125,74 @@ TEST_F(Look, MinimisedWindows)
     int spacing = GetSystemMetrics(SM_CXICONSPACING);
     RECT area{0, a.top - 4, 2 * spacing, desktop.screen().height};
     EXPECT_TRUE(matches_reference(crop(desktop.screen(), area), "user/reference/minimised.png"));
+}
+
+std::vector<uint32_t> pixels_of(const tolvar::gdi::surface& screen, const RECT& r)
+{
+    std::vector<uint32_t> out;
+    for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x)
+            out.push_back(screen.pixels[static_cast<size_t>(y) * screen.stride + x]);
+    return out;
+}
+
+// A caption button or a scroll-bar arrow held down shows pressed while the pointer is on it
+// and springs back when the pointer leaves; released off it, nothing happens. The system-menu
+// box is inverted while its menu is down.
+TEST_F(Look, PressedCaptionButtonsArrowsAndTheSystemMenuBox)
+{
+    HWND w = CreateWindow(logged_class, "c:\\windows", WS_OVERLAPPEDWINDOW | WS_VSCROLL | WS_VISIBLE, 40, 40, 240,
+                          160, 0, 0, 1, nullptr);
+    SetScrollRange(w, SB_VERT, 0, 4, TRUE);
+    ASSERT_TRUE(desktop.pump());
+    RECT r;
+    GetWindowRect(w, &r);
+    const int box = GetSystemMetrics(SM_CXSIZE);
+    const int sb = GetSystemMetrics(SM_CXVSCROLL);
+    struct {
+        const char* name;
+        POINT at;      // where the press is, relative to the window's top left
+        RECT part;     // the part that changes, relative to the window's top left
+    } cases[] = {
+        {"minimise", {r.right - r.left - 4 - box - box / 2, 4 + box / 2}, {r.right - r.left - 4 - 2 * box - 1, 4, r.right - r.left - 4 - box, 4 + box}},
+        {"maximise", {r.right - r.left - 4 - box / 2, 4 + box / 2}, {r.right - r.left - 4 - box, 4, r.right - r.left - 4, 4 + box}},
+        {"down_arrow", {r.right - r.left - 4 - sb / 2, r.bottom - r.top - 4 - sb / 2}, {r.right - r.left - 4 - sb, r.bottom - r.top - 4 - sb, r.right - r.left - 4, r.bottom - r.top - 4}},
+    };
+    for (const auto& k : cases) {
+        RECT part = tolvar::user::offset_rect(k.part, r.left, r.top);
+        std::vector<uint32_t> up = pixels_of(desktop.screen(), part);
+        bool checked = false;
+        desktop.when_waiting([&] {
+            EXPECT_NE(pixels_of(desktop.screen(), part), up) << k.name << ": shown pressed";
+            EXPECT_TRUE(matches_reference(crop(desktop.screen(), part), std::string("user/reference/pressed_") + k.name + ".png"));
+            desktop.move(r.left + 100, r.top + 80);   // off it, inside the client area
+        });
+        desktop.when_waiting([&] {
+            EXPECT_EQ(pixels_of(desktop.screen(), part), up) << k.name << ": springs back off it";
+            checked = true;
+            desktop.release(mouse_button::left, r.left + 100, r.top + 80);
+        });
+        desktop.press(mouse_button::left, r.left + k.at.x, r.top + k.at.y);
+        ASSERT_TRUE(desktop.pump()) << k.name << ": " << desktop.failure();
+        EXPECT_TRUE(checked) << k.name;
+        EXPECT_EQ(pixels_of(desktop.screen(), part), up) << k.name << ": up after the release";
+        EXPECT_FALSE(IsIconic(w) || IsZoomed(w)) << k.name << ": released off the button";
+        desktop.advance(1000);
+    }
+
+    // The system-menu box while its menu is down, and after.
+    RECT sysbox{r.left + 4, r.top + 4, r.left + 4 + box, r.top + 4 + box};
+    std::vector<uint32_t> plain = pixels_of(desktop.screen(), sysbox);
+    desktop.when_waiting([&] {
+        std::vector<uint32_t> now = pixels_of(desktop.screen(), sysbox);
+        ASSERT_EQ(now.size(), plain.size());
+        for (size_t i = 0; i < now.size(); ++i)
+            ASSERT_EQ(now[i], plain[i] ^ 0xFFFFFFu) << "pixel " << i << " inverted";
+        desktop.key(VK_ESCAPE);
+    });
+    desktop.click(sysbox.left + 5, sysbox.top + 5);
+    ASSERT_TRUE(desktop.pump()) << desktop.failure();
+    EXPECT_EQ(pixels_of(desktop.screen(), sysbox), plain);
 }
 
 TEST(DesktopLook, PatternOverTheBackground)
