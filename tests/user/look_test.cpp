@@ -2,6 +2,8 @@
 // after checking the new pictures by eye), and clipping between overlapping windows.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "message_log.h"
 #include "testing/desktop.h"
 #include "testing/host_tree.h"
@@ -186,8 +188,13 @@ TEST_F(Look, PressedCaptionButtonsArrowsAndTheSystemMenuBox)
     desktop.when_waiting([&] {
         std::vector<uint32_t> now = pixels_of(desktop.screen(), sysbox);
         ASSERT_EQ(now.size(), plain.size());
-        for (size_t i = 0; i < now.size(); ++i)
-            ASSERT_EQ(now[i], plain[i] ^ 0xFFFFFFu) << "pixel " << i << " inverted";
+        // Inverted on the 16-colour display's palette indexes: light grey becomes dark grey.
+        const std::map<uint32_t, uint32_t> inverse = {{0xC0C0C0, 0x808080}, {0x808080, 0xC0C0C0},
+                                                      {0x000000, 0xFFFFFF}, {0xFFFFFF, 0x000000}};
+        for (size_t i = 0; i < now.size(); ++i) {
+            ASSERT_TRUE(inverse.count(plain[i])) << "pixel " << i;
+            ASSERT_EQ(now[i], inverse.at(plain[i])) << "pixel " << i << " inverted";
+        }
         desktop.key(VK_ESCAPE);
     });
     desktop.click(sysbox.left + 5, sysbox.top + 5);

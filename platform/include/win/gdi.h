@@ -211,6 +211,7 @@ int      FrameRect(HDC hdc, const RECT *rect, HBRUSH brush);
 void     InvertRect(HDC hdc, const RECT *rect);
 BOOL     Rectangle(HDC hdc, int left, int top, int right, int bottom);
 BOOL     PatBlt(HDC hdc, int x, int y, int width, int height, DWORD rop);
+COLORREF GetNearestColor(HDC hdc, COLORREF colour);
 DWORD    MoveTo(HDC hdc, int x, int y);
 DWORD    GetCurrentPosition(HDC hdc);
 BOOL     LineTo(HDC hdc, int x, int y);
