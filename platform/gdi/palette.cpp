@@ -115,6 +115,11 @@ void set_display_depth(colour_depth depth)
 
 colour_depth display_depth() { return current; }
 
+int display_colour_bits()
+{
+    return current == colour_depth::vga16 ? 4 : current == colour_depth::palette256 ? 8 : 32;
+}
+
 int palette_size() { return table.size; }
 
 uint32_t palette_entry(int index)

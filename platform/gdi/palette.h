@@ -13,6 +13,9 @@ enum class colour_depth { vga16, palette256, true_colour };
 void set_display_depth(colour_depth depth);
 colour_depth display_depth();
 
+// Bits per pixel of the images the display shows in full: 4, 8 or 32.
+int display_colour_bits();
+
 // The display palette: 16 or 256 entries (0 in true colour); entries no colour uses are black
 // and never chosen.
 int palette_size();
