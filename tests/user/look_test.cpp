@@ -202,6 +202,41 @@ TEST_F(Look, PressedCaptionButtonsArrowsAndTheSystemMenuBox)
     EXPECT_EQ(pixels_of(desktop.screen(), sysbox), plain);
 }
 
+// The move outline inverts a checkered band on the palette's indexes: over the light grey
+// desktop its pixels are dark grey, not (63, 63, 63).
+TEST_F(Look, MoveOutlineOverLightGreyIsDarkGrey)
+{
+    HWND w = CreateWindow(logged_class, "c:\\", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 200, 150, 0, 0, 1, nullptr);
+    ASSERT_TRUE(desktop.pump());
+    RECT r;
+    GetWindowRect(w, &r);
+    ASSERT_EQ(desktop.pixel(r.left + 20, r.top - 30), 0xC0C0C0u) << "the desktop above the window";
+    desktop.when_waiting([&] {
+        for (int i = 0; i < 5; ++i)
+            desktop.key(VK_UP);   // the outline 40 pixels higher, its top band over the desktop
+    });
+    desktop.when_waiting([&] {
+        int top = r.top - 40, dark = 0, light = 0, other = 0;
+        for (int y = top; y < top + 3; ++y)
+            for (int x = r.left + 10; x < r.left + 30; ++x) {
+                uint32_t p = desktop.pixel(x, y);
+                bool inverted = ((x + y) & 1) == 0;
+                dark += inverted && p == 0x808080u;
+                light += !inverted && p == 0xC0C0C0u;
+                other += p != 0x808080u && p != 0xC0C0C0u;
+            }
+        EXPECT_EQ(dark, 30);
+        EXPECT_EQ(light, 30);
+        EXPECT_EQ(other, 0);
+        desktop.key(VK_ESCAPE);
+    });
+    SendMessage(w, WM_SYSCOMMAND, SC_MOVE, 0);
+    ASSERT_TRUE(desktop.pump()) << desktop.failure();
+    RECT after;
+    GetWindowRect(w, &after);
+    EXPECT_EQ(after.top, r.top) << "Escape restores";
+}
+
 TEST(DesktopLook, PatternOverTheBackground)
 {
     tolvar::testing::host_tree tree;
