@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -74,6 +75,23 @@ fs::path unpacked(const std::string& package)
     if (fs::exists(target / ".done"))
         return target;
     fs::create_directories(cache);
+    // Tests running side by side unpack one at a time: the first fetches, the others wait
+    // and find it done.
+    struct cache_lock {
+        int fd;
+        explicit cache_lock(const fs::path& path) : fd(::open(path.c_str(), O_RDWR | O_CREAT, 0644))
+        {
+            if (fd >= 0)
+                ::flock(fd, LOCK_EX);
+        }
+        ~cache_lock()
+        {
+            if (fd >= 0)
+                ::close(fd);
+        }
+    } lock(cache / ".lock");
+    if (fs::exists(target / ".done"))
+        return target;
     std::error_code ignored;
     for (auto& e : fs::directory_iterator(cache, ignored))
         if (e.path().filename().string().rfind(package + "_", 0) == 0)
