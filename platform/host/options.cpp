@@ -22,7 +22,7 @@ const char usage_text[] =
     "  --trace FILE        write one line per observable event\n"
     "  --no-exec           record program starts in the trace instead of starting them\n"
     "  --date YYYY-MM-DD   the date the DOS services report\n"
-    "  --colors 16|256|true  the display's colours (default 16, a VGA display)\n"
+    "  --colors N          the display's colours: 16 (VGA, the default), 256 or true\n"
     "  --help              show this text and exit\n"
     "  --version           show the version and exit\n";
 
