@@ -126,11 +126,24 @@ void paint(HWND dlg, chooser& ch)
         RECT s = px(dlg, spectrum_du);
         frame(dc, s, RGB(0, 0, 0));
         int w = s.right - s.left - 2, h = s.bottom - s.top - 2;
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) {
-                hls v{x * (hls_max - 1) / std::max(w - 1, 1), hls_max / 2, hls_max - y * hls_max / std::max(h - 1, 1)};
-                SetPixel(dc, s.left + 1 + x, s.top + 1 + y, to_rgb(v));
-            }
+        auto spectrum_at = [&](int x, int y) {
+            return to_rgb(hls{x * (hls_max - 1) / std::max(w - 1, 1), hls_max / 2, hls_max - y * hls_max / std::max(h - 1, 1)});
+        };
+        if (GetDeviceCaps(dc, NUMCOLORS) == 16) {
+            // A 16-colour display dithers: the spectrum is painted in blocks of one dither
+            // cell, each with the brush of the colour at its middle.
+            constexpr int block = 4;
+            for (int y = 0; y < h; y += block)
+                for (int x = 0; x < w; x += block) {
+                    int bw = std::min(block, w - x), bh = std::min(block, h - y);
+                    fill(dc, RECT{s.left + 1 + x, s.top + 1 + y, s.left + 1 + x + bw, s.top + 1 + y + bh},
+                         spectrum_at(x + bw / 2, y + bh / 2));
+                }
+        } else {
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                    SetPixel(dc, s.left + 1 + x, s.top + 1 + y, spectrum_at(x, y));
+        }
         // The cross-hair at the colour's hue and saturation.
         int cx = s.left + 1 + ch.value.hue * (w - 1) / (hls_max - 1);
         int cy = s.top + 1 + (hls_max - ch.value.sat) * (h - 1) / hls_max;
@@ -153,9 +166,13 @@ void paint(HWND dlg, chooser& ch)
         int ay = l.top + 1 + (hls_max - ch.value.lum) * (lh - 1) / hls_max;
         for (int i = 0; i < 5; ++i)
             fill(dc, RECT{l.right + 2 + i, ay - i, l.right + 3 + i, ay + i + 1}, RGB(0, 0, 0));
+        // Color|Solid: the colour as its brush draws it (dithered where the display lacks it)
+        // on the left, the nearest solid colour on the right.
         RECT p = px(dlg, preview_du);
         frame(dc, p, RGB(0, 0, 0));
-        fill(dc, RECT{p.left + 1, p.top + 1, p.right - 1, p.bottom - 1}, ch.colour);
+        int mid = (p.left + p.right) / 2;
+        fill(dc, RECT{p.left + 1, p.top + 1, mid, p.bottom - 1}, ch.colour);
+        fill(dc, RECT{mid, p.top + 1, p.right - 1, p.bottom - 1}, GetNearestColor(dc, ch.colour));
     }
     EndPaint(dlg, &ps);
 }

@@ -32,8 +32,8 @@ source_rule rule_for(const dc_object& dest, const dc_object& source)
     source_rule r;
     if (source.mono && !dest.mono) {
         r.kind = source_rule::mono_to_colour;
-        r.zero = pixel_of(dest.state.text_colour);
-        r.one = pixel_of(dest.state.bk_colour);
+        r.zero = dc_pixel(dest, dest.state.text_colour);
+        r.one = dc_pixel(dest, dest.state.bk_colour);
     } else if (!source.mono && dest.mono) {
         r.kind = source_rule::colour_to_mono;
         r.background = pixel_of(source.state.bk_colour);
@@ -136,7 +136,7 @@ BOOL blit(HDC hdest, int x, int y, int width, int height, HDC hsource, int xs, i
                 if (i < 0)
                     continue;
                 uint32_t p = needs_pattern ? brush.at(px, py) : 0;
-                out[px] = apply_rop(index, p, srow[i], out[px] & 0x00FFFFFF);
+                out[px] = dc_rop(*dest, index, p, srow[i], out[px] & 0x00FFFFFF);
             }
         }
     }

@@ -1,5 +1,6 @@
 // Device contexts: the window manager's surface DCs, memory DCs, saved states, attributes.
 #include "gdi/dc.h"
+#include "gdi/palette.h"
 
 #include "gdi/objects.h"
 
@@ -142,9 +143,11 @@ BOOL RestoreDC(HDC hdc, int saved)
     return TRUE;
 }
 
-/* GetDeviceCaps: the screen's size, 32 bits per pixel in one plane, 96 dots per inch,
- * NUMCOLORS -1 (more than a palette). A memory DC reports its bitmap's depth. 0 for an
- * unknown index or DC. */
+/* GetDeviceCaps: the screen's size, 96 dots per inch, and the display's colours: a 16-colour
+ * VGA display has 4 planes of 1 bit and 16 colours; a 256-colour one 1 plane of 8 bits and
+ * NUMCOLORS 20 (the static colours of its palette); true colour 1 plane of 32 bits and
+ * NUMCOLORS -1. A monochrome memory DC reports 1 bit, 1 plane, 2 colours. 0 for an unknown
+ * index or DC. */
 int GetDeviceCaps(HDC hdc, int index)
 {
     dc_object* dc = find_dc(hdc);
@@ -153,9 +156,15 @@ int GetDeviceCaps(HDC hdc, int index)
     switch (index) {
     case HORZRES: return screen_size().cx;
     case VERTRES: return screen_size().cy;
-    case BITSPIXEL: return dc->mono ? 1 : 32;
-    case PLANES: return 1;
-    case NUMCOLORS: return dc->mono ? 2 : -1;
+    case BITSPIXEL:
+        if (dc->mono)
+            return 1;
+        return display_depth() == colour_depth::vga16 ? 1 : display_depth() == colour_depth::palette256 ? 8 : 32;
+    case PLANES: return !dc->mono && display_depth() == colour_depth::vga16 ? 4 : 1;
+    case NUMCOLORS:
+        if (dc->mono)
+            return 2;
+        return display_depth() == colour_depth::vga16 ? 16 : display_depth() == colour_depth::palette256 ? 20 : -1;
     case LOGPIXELSX:
     case LOGPIXELSY: return 96;
     default: return 0;

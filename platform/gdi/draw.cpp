@@ -203,6 +203,16 @@ COLORREF SetPixel(HDC hdc, int x, int y, COLORREF colour)
     return colour_of(p);
 }
 
+/* GetNearestColor: the solid colour the DC draws for a colour: the display's nearest (one of
+ * the 16 on a VGA display), black or white in a monochrome DC. CLR_INVALID for a bad DC. */
+COLORREF GetNearestColor(HDC hdc, COLORREF colour)
+{
+    dc_object* dc = find_dc(hdc);
+    if (!dc)
+        return 0xFFFFFFFF;
+    return colour_of(dc_pixel(*dc, colour & 0x00FFFFFF));
+}
+
 /* GetPixel: the colour of one pixel; 0xFFFFFFFF when it lies outside the DC's clipping. */
 COLORREF GetPixel(HDC hdc, int x, int y)
 {

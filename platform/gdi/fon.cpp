@@ -218,6 +218,32 @@ bool read_fon(const uint8_t* data, size_t size, std::vector<font>& out, std::str
     return true;
 }
 
+font embolden(const font& light)
+{
+    font bold = light;
+    bold.weight = 700;
+    bold.average_width = light.average_width + 1;
+    bold.max_width = light.max_width + 1;
+    bold.bits.clear();
+    const int h = light.pixel_height;
+    for (size_t i = 0; i < light.glyphs.size(); ++i) {
+        const font::glyph& g = light.glyphs[i];
+        font::glyph& b = bold.glyphs[i];
+        b.width = g.width + 1;
+        b.offset = static_cast<uint32_t>(bold.bits.size());
+        int columns = (b.width + 7) / 8;
+        bold.bits.resize(bold.bits.size() + static_cast<size_t>(columns) * static_cast<size_t>(h), 0);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < b.width; ++x) {
+                bool on = (x < g.width && light.pixel(g, x, y)) || (x > 0 && light.pixel(g, x - 1, y));
+                if (on)
+                    bold.bits[b.offset + static_cast<uint32_t>(x / 8) * static_cast<uint32_t>(h) +
+                              static_cast<uint32_t>(y)] |= static_cast<uint8_t>(0x80 >> (x % 8));
+            }
+    }
+    return bold;
+}
+
 bool read_fon_file(const std::string& path, std::vector<font>& out, std::string& error)
 {
     std::ifstream in(path, std::ios::binary);

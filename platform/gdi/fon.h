@@ -54,6 +54,11 @@ bool read_fnt(const uint8_t* data, size_t size, font& out, std::string& error);
 // a file with no fonts is damaged too.
 bool read_fon(const uint8_t* data, size_t size, std::vector<font>& out, std::string& error);
 
+// The bold weight of a light face as GDI makes it for raster fonts: every glyph one column
+// wider, its pixels set where the light glyph has a pixel at the same place or one to the
+// left (the glyph drawn twice, one pixel apart); the average and widest widths one more.
+font embolden(const font& light);
+
 bool read_fon_file(const std::string& path, std::vector<font>& out, std::string& error);
 
 } // namespace tolvar::gdi::fnt

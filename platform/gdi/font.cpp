@@ -5,6 +5,7 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <tuple>
 #include <strings.h>
 
 #include "gdi/objects.h"
@@ -79,20 +80,34 @@ std::shared_ptr<const fnt::font> nearest(const std::vector<std::shared_ptr<const
     return best;
 }
 
-std::map<std::pair<std::string, int>, HFONT>& shared_fonts()
+std::map<std::tuple<std::string, int, bool>, HFONT>& shared_fonts()
 {
-    static std::map<std::pair<std::string, int>, HFONT> handles;
+    static std::map<std::tuple<std::string, int, bool>, HFONT> handles;
     return handles;
+}
+
+// The bold faces made from light ones, one per face, kept as long as the faces are.
+std::shared_ptr<const fnt::font> bold_of(const std::shared_ptr<const fnt::font>& light)
+{
+    static std::map<const fnt::font*, std::shared_ptr<const fnt::font>> made;
+    if (!light || light->weight >= 600)
+        return light;
+    auto it = made.find(light.get());
+    if (it != made.end())
+        return it->second;
+    auto bold = std::make_shared<const fnt::font>(fnt::embolden(*light));
+    made[light.get()] = bold;
+    return bold;
 }
 
 } // namespace
 
-HFONT font_for(const char* face, int points)
+HFONT font_for(const char* face, int points, bool bold)
 {
     const face_file* ff = face ? find_face(face) : nullptr;
     if (!ff)
         return 0;
-    auto key = std::make_pair(std::string(ff->face), points);
+    auto key = std::make_tuple(std::string(ff->face), points, bold);
     auto it = shared_fonts().find(key);
     if (it != shared_fonts().end())
         return it->second;
@@ -101,6 +116,8 @@ HFONT font_for(const char* face, int points)
         return 0;
     font_object obj;
     obj.face = nearest(*sizes, points, 0);
+    if (bold)
+        obj.face = bold_of(obj.face);
     obj.stock = true;
     HFONT handle = fonts().add(std::move(obj));
     shared_fonts()[key] = handle;
@@ -119,7 +136,10 @@ using namespace tolvar::gdi;
 
 /* CreateFontIndirect: a font of the face named (or the System font when the face is not
  * installed), the nearest size to lfHeight: positive is the cell height, negative the
- * character height, 0 the face's default. Returns the font, or 0 for a null pointer. */
+ * character height, 0 the face's default. A weight of FW_SEMIBOLD or more gives the bold
+ * face; where the file holds only a light one, it is made bold as raster fonts are (each
+ * glyph twice, one pixel apart, each advance one wider). Returns the font, or 0 for a null
+ * pointer. */
 HFONT CreateFontIndirect(const LOGFONT* lf)
 {
     if (!lf)
@@ -150,6 +170,6 @@ HFONT CreateFontIndirect(const LOGFONT* lf)
         }
     }
     font_object obj;
-    obj.face = chosen;
+    obj.face = lf->lfWeight >= FW_SEMIBOLD ? bold_of(chosen) : chosen;
     return fonts().add(std::move(obj));
 }

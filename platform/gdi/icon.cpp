@@ -3,6 +3,7 @@
 #include "gdi/icon.h"
 
 #include "gdi/bitmap.h"
+#include "gdi/palette.h"
 #include "gdi/raster.h"
 
 namespace tolvar::gdi {
@@ -123,6 +124,7 @@ BOOL DrawIcon(HDC hdc, int x, int y, HICON icon)
     const icon_image& im = i->image;
     RECT where{x + dc->origin.x, y + dc->origin.y, x + dc->origin.x + im.width, y + dc->origin.y + im.height};
     region clip = effective_clip(*dc);
+    const bool palette = !dc->mono && palette_size() > 0;
     for (const RECT& c : clip.rects()) {
         RECT r = clip_rect(where, c);
         if (rect_is_empty(r))
@@ -132,6 +134,14 @@ BOOL DrawIcon(HDC hdc, int x, int y, HICON icon)
             size_t base = static_cast<size_t>(py - where.top) * im.width;
             for (int px = r.left; px < r.right; ++px) {
                 size_t at = base + static_cast<size_t>(px - where.left);
+                if (palette) {
+                    // On a palette display the mask and the image combine palette indexes.
+                    uint32_t keep = im.and_mask[at] ? static_cast<uint32_t>(palette_size() - 1) : 0;
+                    uint32_t index = (static_cast<uint32_t>(nearest_index(row[px])) & keep) ^
+                                     static_cast<uint32_t>(nearest_index(im.xor_pixels[at]));
+                    row[px] = palette_entry(static_cast<int>(index & static_cast<uint32_t>(palette_size() - 1)));
+                    continue;
+                }
                 uint32_t keep = im.and_mask[at] ? 0x00FFFFFF : 0;
                 uint32_t image = dc->mono ? mono_of(im.xor_pixels[at]) : im.xor_pixels[at];
                 row[px] = ((row[px] & keep) ^ image) & 0x00FFFFFF;

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "gdi/palette.h"
+
 namespace tolvar::gdi {
 
 uint32_t apply_rop(unsigned index, uint32_t p, uint32_t s, uint32_t d)
@@ -36,7 +38,12 @@ uint32_t apply_rop(unsigned index, uint32_t p, uint32_t s, uint32_t d)
 uint32_t dc_pixel(const dc_object& dc, COLORREF colour)
 {
     uint32_t p = pixel_of(colour);
-    return dc.mono ? mono_of(p) : p;
+    return dc.mono ? mono_of(p) : device_pixel(p);
+}
+
+uint32_t dc_rop(const dc_object& dc, unsigned index, uint32_t p, uint32_t s, uint32_t d)
+{
+    return dc.mono ? apply_rop(index, p, s, d) : device_rop(index, p, s, d);
 }
 
 resolved_brush solid_brush(const dc_object& dc, COLORREF colour)
@@ -54,8 +61,18 @@ resolved_brush resolve_brush(const dc_object& dc, uint32_t handle)
     const brush_object* b = brushes().find(handle);
     if (!b || b->style == BS_NULL)
         return r;
-    if (b->style != BS_PATTERN)
-        return solid_brush(dc, b->colour);
+    r.origin_x = dc.origin.x + dc.state.brush_origin.x;
+    r.origin_y = dc.origin.y + dc.state.brush_origin.y;
+    if (b->style != BS_PATTERN) {
+        // A solid colour the display lacks is dithered; pens and text take the nearest.
+        uint32_t p = pixel_of(b->colour);
+        if (dc.mono || !dithered(p))
+            return solid_brush(dc, b->colour);
+        r.null = false;
+        r.solid = false;
+        dither_tile(p, r.tile);
+        return r;
+    }
     r.null = false;
     r.solid = false;
     uint32_t zero = dc_pixel(dc, dc.state.text_colour);
@@ -65,10 +82,8 @@ resolved_brush resolve_brush(const dc_object& dc, uint32_t handle)
         if (b->mono_pattern)
             r.tile[i] = p ? one : zero;
         else
-            r.tile[i] = dc.mono ? mono_of(p) : p;
+            r.tile[i] = dc.mono ? mono_of(p) : device_pixel(p);
     }
-    r.origin_x = dc.origin.x + dc.state.brush_origin.x;
-    r.origin_y = dc.origin.y + dc.state.brush_origin.y;
     return r;
 }
 
@@ -108,13 +123,13 @@ void pattern_fill(dc_object& dc, const region& clip, const RECT& rect, const res
                 }
                 continue;
             }
-            if (index == 0x55 || index == 0x5A) {
+            if (index == 0x55 && (dc.mono || display_depth() == colour_depth::true_colour)) {
                 for (int x = r.left; x < r.right; ++x)
-                    row[x] = (row[x] ^ (index == 0x55 ? 0x00FFFFFFu : line[(x - r.left) & 7])) & 0x00FFFFFF;
+                    row[x] = (row[x] ^ 0x00FFFFFFu) & 0x00FFFFFF;
                 continue;
             }
             for (int x = r.left; x < r.right; ++x)
-                row[x] = apply_rop(index, line[(x - r.left) & 7], 0, row[x] & 0x00FFFFFF);
+                row[x] = dc_rop(dc, index, line[(x - r.left) & 7], 0, row[x] & 0x00FFFFFF);
         }
     }
 }

@@ -15,8 +15,8 @@ inline bool rop_uses_source(unsigned index) { return ((index >> 2) ^ index) & 0x
 inline bool rop_uses_pattern(unsigned index) { return ((index >> 4) ^ index) & 0x0F; }
 
 // A brush as it draws in one DC: its colours mapped for the DC (text and background colour
-// for a monochrome pattern, black or white on a monochrome target) and its tiles aligned to
-// the DC's origin plus brush origin.
+// for a monochrome pattern, black or white on a monochrome target, the display's colours or a
+// dither of them on a colour one) and its tiles aligned to the DC's origin plus brush origin.
 struct resolved_brush {
     bool null = true;
     bool solid = true;
@@ -33,8 +33,13 @@ struct resolved_brush {
 resolved_brush resolve_brush(const dc_object& dc, uint32_t brush);
 resolved_brush solid_brush(const dc_object& dc, COLORREF colour);
 
-// The pixel a COLORREF draws as in a DC (black or white in a monochrome one).
+// The pixel a COLORREF draws as in a DC: black or white in a monochrome one, the display's
+// nearest colour in a colour one.
 uint32_t dc_pixel(const dc_object& dc, COLORREF colour);
+
+// A raster operation as a DC applies it: on the pixels of a monochrome DC, as the display
+// does (on palette indexes) in a colour one.
+uint32_t dc_rop(const dc_object& dc, unsigned index, uint32_t p, uint32_t s, uint32_t d);
 
 // Applies a raster operation without a source over a rectangle in surface coordinates,
 // within `clip`.

@@ -178,7 +178,12 @@ std::string default_text(const host_config& defaults)
            "; host file of its own; the program's parameters are added after it. An empty value\n"
            "; means no program at all. For example:\n"
            ";notepad.exe=mousepad\n"
-           ";clock.exe=\n";
+           ";clock.exe=\n"
+           "\n"
+           "; [screen] colors: 16 (a VGA display, the default), 256 (an SVGA display with a\n"
+           "; palette) or true (true colour).\n"
+           ";[screen]\n"
+           ";colors=16\n";
 }
 
 host_config defaults()
@@ -279,7 +284,7 @@ struct config_reader {
                 return fail(l, "neither a [section], a comment nor key=value");
             case profile::line_kind::section:
                 section = lower(l.name);
-                if (section != "drives" && section != "paths" && section != "programs")
+                if (section != "drives" && section != "paths" && section != "programs" && section != "screen")
                     return fail(l, "unknown section [" + std::string(l.name) + "]");
                 for (const std::string& earlier : seen)
                     if (earlier == section)
@@ -300,6 +305,14 @@ struct config_reader {
                         config.windows_dos_path = lower(l.value);
                         windows_line = &l;
                     }
+                }
+                if (section == "screen") {
+                    if (lower(l.name) != "colors")
+                        return fail(l, "unknown key '" + std::string(l.name) + "' in [screen]");
+                    std::string value = lower(trimmed(l.value));
+                    if (value != "16" && value != "256" && value != "true")
+                        return fail(l, "'" + std::string(l.value) + "' is not a number of colours (16, 256 or true)");
+                    config.colors = value;
                 }
                 if (section == "programs") {
                     // An empty command is a choice too: no program, not even a default.

@@ -30,6 +30,8 @@ struct host_config {
     std::string windows_host_path;            // the host directory it names
     // [programs]: DOS program name or ".ext" (lower case) and host command, in file order.
     std::vector<std::pair<std::string, std::string>> programs;
+    // [screen] colors: "16", "256" or "true"; empty when not given (16).
+    std::string colors;
 };
 
 // $XDG_CONFIG_HOME/tolvar/host.ini (with the XDG default when the variable is unset).

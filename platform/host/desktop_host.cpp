@@ -9,7 +9,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "gdi/palette.h"
 #include "host/backend.h"
+#include "host/config.h"
 #include "host/options.h"
 #include "host/script.h"
 #include "user/event_loop.h"
@@ -104,6 +106,11 @@ bool start_desktop_host(const options& given, std::string& message, int& exit_co
     }
     if (!the_backend)
         the_backend = make_headless_backend();
+    // The display's colours: the option, else host.ini's [screen] colors, else 16.
+    const std::string& colors = given.colors.empty() ? current_config().colors : given.colors;
+    gdi::set_display_depth(colors == "true"  ? gdi::colour_depth::true_colour
+                           : colors == "256" ? gdi::colour_depth::palette256
+                                             : gdi::colour_depth::vga16);
     user::start_desktop(given.screen_width, given.screen_height);
     user::set_backend(the_backend.get());
     if (!given.script_path.empty()) {

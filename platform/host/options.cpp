@@ -25,6 +25,7 @@ const char usage_text[] =
     "  --trace FILE        write one line per observable event\n"
     "  --no-exec           record program starts in the trace instead of starting them\n"
     "  --date YYYY-MM-DD   the date the DOS services report\n"
+    "  --colors N          the display's colours: 16 (VGA, the default), 256 or true\n"
     "  --help              show this text and exit\n"
     "  --version           show the version and exit\n";
 
@@ -106,7 +107,8 @@ parse_outcome parse_options(int argc, char** argv, options& out, std::string& me
             return parse_outcome::exit_usage;
         };
         bool takes_value = arg == "--config" || arg == "--screen" || arg == "--scale"
-                           || arg == "--script" || arg == "--trace" || arg == "--date";
+                           || arg == "--script" || arg == "--trace" || arg == "--date"
+                           || arg == "--colors";
         if (!takes_value && has_value) {
             message = "tolvar: option '" + std::string(arg) + "' takes no value\n"
                       "Try 'tolvar --help' for more information.\n";
@@ -145,6 +147,10 @@ parse_outcome parse_options(int argc, char** argv, options& out, std::string& me
             } else if (arg == "--scale") {
                 if (!parse_int(given, 1, 16, out.scale))
                     return invalid("scale", given);
+            } else if (arg == "--colors") {
+                if (given != "16" && given != "256" && given != "true")
+                    return invalid("number of colours", given);
+                out.colors = given;
             } else {
                 calendar_date date;
                 if (!parse_date(given, date))

@@ -22,6 +22,7 @@ struct options {
     std::string trace_path;
     bool no_exec = false;
     std::optional<calendar_date> date;  // what getdate reports instead of today
+    std::string colors;               // --colors: "16", "256" or "true"; empty: host.ini's, else 16
 };
 
 enum class parse_outcome { run, exit_success, exit_usage };

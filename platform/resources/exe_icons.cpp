@@ -312,7 +312,7 @@ const icon_file::icon* icon_file::find_icon(uint16_t id) const
     return found != icons_.end() && found->id == id ? &*found : nullptr;
 }
 
-bool icon_file::image(unsigned index, icon_image& out) const
+bool icon_file::image(unsigned index, icon_image& out, int shown_bits) const
 {
     std::vector<std::vector<uint8_t>> pieces;
     // Entries may all name the same bytes. The images of an honest file do not overlap, so
@@ -351,7 +351,7 @@ bool icon_file::image(unsigned index, icon_image& out) const
         return false;
     }
     std::vector<std::span<const uint8_t>> images(pieces.begin(), pieces.end());
-    return choose_icon(images, out);
+    return choose_icon(images, out, shown_bits);
 }
 
 std::vector<group_name> icon_file::group_names() const

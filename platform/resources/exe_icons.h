@@ -70,8 +70,9 @@ public:
     icon_file_kind kind() const { return kind_; }
     // The number of icons: icon groups of a program, 1 for an .ico file, 0 for anything else.
     unsigned count() const;
-    // The image shown for icon `index` (see choose_icon). False when there is none.
-    bool image(unsigned index, icon_image& out) const;
+    // The image shown for icon `index` on a display of `shown_bits` per pixel (see
+    // choose_icon). False when there is none.
+    bool image(unsigned index, icon_image& out, int shown_bits = 32) const;
 
     std::vector<group_name> group_names() const;
     // The directory of an .ico file.

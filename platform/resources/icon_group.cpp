@@ -51,11 +51,11 @@ bool parse_group(std::span<const uint8_t> data, group_form form, std::vector<gro
     return true;
 }
 
-bool choose_icon(const std::vector<std::span<const uint8_t>>& images, icon_image& out)
+bool choose_icon(const std::vector<std::span<const uint8_t>>& images, icon_image& out, int shown_bits)
 {
     bool found = false;
     icon_image best;
-    auto better = [](const icon_image& a, const icon_image& b) {
+    auto better = [shown_bits](const icon_image& a, const icon_image& b) {
         const bool a_exact = a.width == icon_size && a.height == icon_size;
         const bool b_exact = b.width == icon_size && b.height == icon_size;
         if (a_exact != b_exact)
@@ -64,7 +64,12 @@ bool choose_icon(const std::vector<std::span<const uint8_t>>& images, icon_image
         const int b_off = std::abs(b.width - icon_size) + std::abs(b.height - icon_size);
         if (a_off != b_off)
             return a_off < b_off;
-        return a.source_bits > b.source_bits;
+        // The most colours the display shows: an image within its depth beats one beyond
+        // it; within, more bits win; beyond, fewer.
+        const bool a_fits = a.source_bits <= shown_bits, b_fits = b.source_bits <= shown_bits;
+        if (a_fits != b_fits)
+            return a_fits;
+        return a_fits ? a.source_bits > b.source_bits : a.source_bits < b.source_bits;
     };
     for (auto bytes : images) {
         if (is_png(bytes))

@@ -25,10 +25,11 @@ enum class group_form { icon_resource, cursor_resource, ico_file };
 // (resources) or 16-byte entries (.ico files). False when the header is wrong or cut short.
 bool parse_group(std::span<const uint8_t> data, group_form form, std::vector<group_entry>& entries);
 
-// The image a 32 by 32 desktop shows of a group: the 32 by 32 one with the most colours, else
-// the one closest in size, scaled. PNG images and damaged ones are passed over. False when none
-// is left.
-bool choose_icon(const std::vector<std::span<const uint8_t>>& images, icon_image& out);
+// The image a 32 by 32 desktop shows of a group: the 32 by 32 one with the most colours a
+// display of `shown_bits` per pixel shows (4 on a VGA display, 8 on an SVGA one; where every
+// image has more, the one with the fewest), else the one closest in size, scaled. PNG images
+// and damaged ones are passed over. False when none is left.
+bool choose_icon(const std::vector<std::span<const uint8_t>>& images, icon_image& out, int shown_bits = 32);
 
 constexpr int icon_size = 32;
 

@@ -1,7 +1,11 @@
 // The system's own icons and cursors, as LoadIcon(NULL, ...) and LoadCursor(NULL, ...) give
-// them, drawn as text pixel art in the manner of Windows 3.1. Icons: "." shows the screen
-// through, K black, W white, R red, Y yellow, B blue. Cursors: "." shows the screen, X black,
-// O white, "~" inverts the screen. Pictures smaller than 32 by 32 lie in the top-left corner.
+// them, drawn as text pixel art in the manner of Windows 3.1. Icons are 16-colour pictures,
+// their letters naming the standard colours as the picture sources under resources/images do:
+// K black, R dark red, G dark green, O olive, N navy, P purple, T teal, S light grey, D dark
+// grey, r red, g green, y yellow, b blue, m magenta, c cyan, W white; "." shows the screen
+// through. The stop sign (IDI_HAND) is a red octagon with the word STOP, the exclamation
+// mark stands in a yellow circle. Cursors: "." shows the screen, X black, O white, "~"
+// inverts the screen. Pictures smaller than 32 by 32 lie in the top-left corner.
 #include "resources/system_images.h"
 
 #include <cstring>
@@ -13,34 +17,34 @@ namespace {
 const char* const icon_hand[] = {
     "................................",
     "................................",
-    "................................",
-    "............KKKKKKKK............",
-    "..........KKKRRRRRRKKK..........",
-    "........KKRRRRRRRRRRRRKK........",
-    ".......KKRRRRRRRRRRRRRRKK.......",
-    "......KKRRRRRRRRRRRRRRRRKK......",
-    ".....KKRRRRRRRRRRRRRRRRRRKK.....",
-    ".....KRRWWWRRRRRRRRRRWWWRRK.....",
-    "....KRRRRWWWRRRRRRRRWWWRRRRK....",
-    "....KRRRRRWWWRRRRRRWWWRRRRRK....",
-    "...KKRRRRRRWWWRRRRWWWRRRRRRKK...",
-    "...KRRRRRRRRWWWRRWWWRRRRRRRRK...",
-    "...KRRRRRRRRRWWWWWWRRRRRRRRRK...",
-    "...KRRRRRRRRRRWWWWRRRRRRRRRRK...",
-    "...KRRRRRRRRRRWWWWRRRRRRRRRRK...",
-    "...KRRRRRRRRRWWWWWWRRRRRRRRRK...",
-    "...KRRRRRRRRWWWRRWWWRRRRRRRRK...",
-    "...KKRRRRRRWWWRRRRWWWRRRRRRKK...",
-    "....KRRRRRWWWRRRRRRWWWRRRRRK....",
-    "....KRRRRWWWRRRRRRRRWWWRRRRK....",
-    ".....KRRWWWRRRRRRRRRRWWWRRK.....",
-    ".....KKRRRRRRRRRRRRRRRRRRKK.....",
-    "......KKRRRRRRRRRRRRRRRRKK......",
-    ".......KKRRRRRRRRRRRRRRKK.......",
-    "........KKRRRRRRRRRRRRKK........",
-    "..........KKKRRRRRRKKK..........",
-    "............KKKKKKKK............",
-    "................................",
+    "..........KKKKKKKKKKKK..........",
+    ".........KWWWWWWWWWWWWK.........",
+    "........KWrrrrrrrrrrrrWK........",
+    ".......KWrrrrrrrrrrrrrrWK.......",
+    "......KWrrrrrrrrrrrrrrrrWK......",
+    ".....KWrrrrrrrrrrrrrrrrrrWK.....",
+    "....KWrrrrrrrrrrrrrrrrrrrrWK....",
+    "...KWrrrrrrrrrrrrrrrrrrrrrrWK...",
+    "..KWrrrrrrrrrrrrrrrrrrrrrrrrWK..",
+    "..KWrrrrrrrrrrrrrrrrrrrrrrrrWK..",
+    "..KWrrrrrrrrrrrrrrrrrrrrrrrrWK..",
+    "..KWrrrWWWrWWWWWrrWWrrWWWrrrWK..",
+    "..KWrrWrrrrrrWrrrWrrWrWrrWrrWK..",
+    "..KWrrWrrrrrrWrrrWrrWrWrrWrrWK..",
+    "..KWrrrWWrrrrWrrrWrrWrWWWrrrWK..",
+    "..KWrrrrrWrrrWrrrWrrWrWrrrrrWK..",
+    "..KWrrrrrWrrrWrrrWrrWrWrrrrrWK..",
+    "..KWrrWWWrrrrWrrrrWWrrWrrrrrWK..",
+    "..KWrrrrrrrrrrrrrrrrrrrrrrrrWK..",
+    "..KWrrrrrrrrrrrrrrrrrrrrrrrrWK..",
+    "...KWrrrrrrrrrrrrrrrrrrrrrrWK...",
+    "....KWrrrrrrrrrrrrrrrrrrrrWK....",
+    ".....KWrrrrrrrrrrrrrrrrrrWK.....",
+    "......KWrrrrrrrrrrrrrrrrWK......",
+    ".......KWrrrrrrrrrrrrrrWK.......",
+    "........KWrrrrrrrrrrrrWK........",
+    ".........KWWWWWWWWWWWWK.........",
+    "..........KKKKKKKKKKKK..........",
     "................................",
     "................................",
     nullptr,
@@ -49,34 +53,34 @@ const char* const icon_hand[] = {
 const char* const icon_exclamation[] = {
     "................................",
     "................................",
-    "................................",
-    "................................",
-    "...............KK...............",
-    "...............KK...............",
-    "..............KKKK..............",
-    "..............KYYK..............",
-    ".............KKYYKK.............",
-    ".............KYYYYK.............",
-    "............KKYKKYKK............",
-    "............KYYKKYYK............",
-    "...........KYYYKKYYYK...........",
-    "...........KYYYKKYYYK...........",
-    "..........KYYYYKKYYYYK..........",
-    "..........KYYYYKKYYYYK..........",
-    ".........KYYYYYKKYYYYYK.........",
-    "........KKYYYYYKKYYYYYKK........",
-    "........KYYYYYYKKYYYYYYK........",
-    ".......KKYYYYYYKKYYYYYYKK.......",
-    ".......KYYYYYYYKKYYYYYYYK.......",
-    "......KKYYYYYYYKKYYYYYYYKK......",
-    "......KYYYYYYYYYYYYYYYYYYK......",
-    ".....KKYYYYYYYYYYYYYYYYYYKK.....",
-    ".....KYYYYYYYYYKKYYYYYYYYYK.....",
-    "....KYYYYYYYYYYKKYYYYYYYYYYK....",
-    "....KYYYYYYYYYYYYYYYYYYYYYYK....",
-    "...KYYYYYYYYYYYYYYYYYYYYYYYYK...",
-    "...KKKKKKKKKKKKKKKKKKKKKKKKKK...",
-    "..KKKKKKKKKKKKKKKKKKKKKKKKKKKK..",
+    "...........KKKKKKKKKK...........",
+    ".........KKKyyyyyyyyKKK.........",
+    ".......KKKyyyyyyyyyyyyKKK.......",
+    "......KKyyyyyyyyyyyyyyyyKK......",
+    ".....KKyyyyyyyKKKKyyyyyyyKK.....",
+    "....KKyyyyyyyyKKKKyyyyyyyyKK....",
+    "....KyyyyyyyyyKKKKyyyyyyyyyK....",
+    "...KKyyyyyyyyyKKKKyyyyyyyyyKK...",
+    "...KyyyyyyyyyyKKKKyyyyyyyyyyK...",
+    "..KKyyyyyyyyyyKKKKyyyyyyyyyyKK..",
+    "..KyyyyyyyyyyyKKKKyyyyyyyyyyyK..",
+    "..KyyyyyyyyyyyyKKyyyyyyyyyyyyK..",
+    "..KyyyyyyyyyyyyKKyyyyyyyyyyyyK..",
+    "..KyyyyyyyyyyyyKKyyyyyyyyyyyyK..",
+    "..KyyyyyyyyyyyyKKyyyyyyyyyyyyK..",
+    "..KyyyyyyyyyyyyKKyyyyyyyyyyyyK..",
+    "..KyyyyyyyyyyyyKKyyyyyyyyyyyyK..",
+    "..KyyyyyyyyyyyyKKyyyyyyyyyyyyK..",
+    "..KKyyyyyyyyyyyyyyyyyyyyyyyyKK..",
+    "...KyyyyyyyyyyyyyyyyyyyyyyyyK...",
+    "...KKyyyyyyyyyyKKyyyyyyyyyyKK...",
+    "....KyyyyyyyyyKKKKyyyyyyyyyK....",
+    "....KKyyyyyyyyKKKKyyyyyyyyKK....",
+    ".....KKyyyyyyyyKKyyyyyyyyKK.....",
+    "......KKyyyyyyyyyyyyyyyyKK......",
+    ".......KKKyyyyyyyyyyyyKKK.......",
+    ".........KKKyyyyyyyyKKK.........",
+    "...........KKKKKKKKKK...........",
     "................................",
     "................................",
     nullptr,
@@ -88,17 +92,17 @@ const char* const icon_question[] = {
     "..........KKKKKKKKKKKK..........",
     "........KKKWWWWWWWWWWKKK........",
     "......KKKWWWWWWWWWWWWWWKKK......",
-    ".....KKWWWWWWWBBBBWWWWWWWKK.....",
-    "....KKWWWWWWWBBWWBBWWWWWWWKK....",
-    "...KKWWWWWWWWBBWWBBWWWWWWWWKK...",
-    "...KWWWWWWWWWWWWWBBWWWWWWWWWK...",
-    "..KKWWWWWWWWWWWWBBWWWWWWWWWWKK..",
-    "..KWWWWWWWWWWWWBBWWWWWWWWWWWWK..",
-    "..KWWWWWWWWWWWWBBWWWWWWWWWWWWK..",
-    "..KWWWWWWWWWWWWBBWWWWWWWWWWWWK..",
+    ".....KKWWWWWWWbbbbWWWWWWWKK.....",
+    "....KKWWWWWWWbbWWbbWWWWWWWKK....",
+    "...KKWWWWWWWWbbWWbbWWWWWWWWKK...",
+    "...KWWWWWWWWWWWWWbbWWWWWWWWWK...",
+    "..KKWWWWWWWWWWWWbbWWWWWWWWWWKK..",
+    "..KWWWWWWWWWWWWbbWWWWWWWWWWWWK..",
+    "..KWWWWWWWWWWWWbbWWWWWWWWWWWWK..",
+    "..KWWWWWWWWWWWWbbWWWWWWWWWWWWK..",
     "..KWWWWWWWWWWWWWWWWWWWWWWWWWWK..",
-    "..KWWWWWWWWWWWWBBWWWWWWWWWWWWK..",
-    "..KWWWWWWWWWWWWBBWWWWWWWWWWWWK..",
+    "..KWWWWWWWWWWWWbbWWWWWWWWWWWWK..",
+    "..KWWWWWWWWWWWWbbWWWWWWWWWWWWK..",
     "..KKWWWWWWWWWWWWWWWWWWWWWWWWKK..",
     "...KWWWWWWWWWWWWWWWWWWWWWWWWK...",
     "...KKWWWWWWWWWWWWWWWWWWWWWWKK...",
@@ -124,17 +128,17 @@ const char* const icon_asterisk[] = {
     "..........KKKKKKKKKKKK..........",
     "........KKKWWWWWWWWWWKKK........",
     "......KKKWWWWWWWWWWWWWWKKK......",
-    ".....KKWWWWWWWWBBWWWWWWWWKK.....",
-    "....KKWWWWWWWWWBBWWWWWWWWWKK....",
+    ".....KKWWWWWWWWbbWWWWWWWWKK.....",
+    "....KKWWWWWWWWWbbWWWWWWWWWKK....",
     "...KKWWWWWWWWWWWWWWWWWWWWWWKK...",
-    "...KWWWWWWWWWWBBBWWWWWWWWWWWK...",
-    "..KKWWWWWWWWWWWBBWWWWWWWWWWWKK..",
-    "..KWWWWWWWWWWWWBBWWWWWWWWWWWWK..",
-    "..KWWWWWWWWWWWWBBWWWWWWWWWWWWK..",
-    "..KWWWWWWWWWWWWBBWWWWWWWWWWWWK..",
-    "..KWWWWWWWWWWWWBBWWWWWWWWWWWWK..",
-    "..KWWWWWWWWWWWWBBWWWWWWWWWWWWK..",
-    "..KWWWWWWWWWWWBBBBWWWWWWWWWWWK..",
+    "...KWWWWWWWWWWbbbWWWWWWWWWWWK...",
+    "..KKWWWWWWWWWWWbbWWWWWWWWWWWKK..",
+    "..KWWWWWWWWWWWWbbWWWWWWWWWWWWK..",
+    "..KWWWWWWWWWWWWbbWWWWWWWWWWWWK..",
+    "..KWWWWWWWWWWWWbbWWWWWWWWWWWWK..",
+    "..KWWWWWWWWWWWWbbWWWWWWWWWWWWK..",
+    "..KWWWWWWWWWWWWbbWWWWWWWWWWWWK..",
+    "..KWWWWWWWWWWWbbbbWWWWWWWWWWWK..",
     "..KKWWWWWWWWWWWWWWWWWWWWWWWWKK..",
     "...KWWWWWWWWWWWWWWWWWWWWWWWWK...",
     "...KKWWWWWWWWWWWWWWWWWWWWWWKK...",
@@ -159,11 +163,11 @@ const char* const icon_application[] = {
     "................................",
     "................................",
     "..KKKKKKKKKKKKKKKKKKKKKKKKKKKK..",
-    "..KBBBBBBBBBBBBBBBBBBBBBBBBBBK..",
-    "..KBBBBBBBBBBBBBBBBBBBBBBBBBBK..",
-    "..KBBBBBBBBBBBBBBBBBBBBBBBBBBK..",
-    "..KBBBBBBBBBBBBBBBBBBBBBBBBBBK..",
-    "..KBBBBBBBBBBBBBBBBBBBBBBBBBBK..",
+    "..KbbbbbbbbbbbbbbbbbbbbbbbbbbK..",
+    "..KbbbbbbbbbbbbbbbbbbbbbbbbbbK..",
+    "..KbbbbbbbbbbbbbbbbbbbbbbbbbbK..",
+    "..KbbbbbbbbbbbbbbbbbbbbbbbbbbK..",
+    "..KbbbbbbbbbbbbbbbbbbbbbbbbbbK..",
     "..KKKKKKKKKKKKKKKKKKKKKKKKKKKK..",
     "..KWWWWWWWWWWWWWWWWWWWWWWWWWWK..",
     "..KWWWWWWWWWWWWWWWWWWWWWWWWWWK..",
@@ -463,6 +467,16 @@ const system_art* system_cursor_art(uint16_t id)
 std::span<const system_art> all_system_icons() { return icons; }
 std::span<const system_art> all_system_cursors() { return cursors; }
 
+namespace {
+
+// The standard 16 colours in palette order, and the letter that names each in the art.
+constexpr char colour_names[] = "KRGONPTSDrgybmcW";
+constexpr uint32_t colours16[16] = {0x000000, 0x800000, 0x008000, 0x808000, 0x000080, 0x800080,
+                                    0x008080, 0xC0C0C0, 0x808080, 0xFF0000, 0x00FF00, 0xFFFF00,
+                                    0x0000FF, 0xFF00FF, 0x00FFFF, 0xFFFFFF};
+
+} // namespace
+
 icon_image art_icon(const system_art& art)
 {
     icon_image image;
@@ -474,15 +488,10 @@ icon_image art_icon(const system_art& art)
     image.and_mask.assign(static_cast<size_t>(stride) * icon_size, 0xFF);
     for (int y = 0; y < icon_size && art.rows[y]; ++y)
         for (int x = 0; x < icon_size && art.rows[y][x]; ++x) {
-            uint32_t colour;
-            switch (art.rows[y][x]) {
-            case 'K': colour = 0x000000; break;
-            case 'W': colour = 0xFFFFFF; break;
-            case 'R': colour = 0xFF0000; break;
-            case 'Y': colour = 0xFFFF00; break;
-            case 'B': colour = 0x0000FF; break;
-            default: continue;
-            }
+            const char* at = std::strchr(colour_names, art.rows[y][x]);
+            if (art.rows[y][x] == '.' || !at)
+                continue;
+            uint32_t colour = colours16[at - colour_names];
             image.colour[static_cast<size_t>(y) * icon_size + x] = colour;
             image.and_mask[static_cast<size_t>(stride) * y + x / 8] &= static_cast<uint8_t>(~(0x80 >> (x % 8)));
         }

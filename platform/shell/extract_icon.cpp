@@ -16,6 +16,7 @@
 
 #include "dos/drive_table.h"
 #include "dos/resolve.h"
+#include "gdi/palette.h"
 #include "resources/exe_icons.h"
 #include "shell/extract_icon_host.h"
 
@@ -166,7 +167,8 @@ HICON extract_icon_entry(HINSTANCE instance, const char* host_path, const struct
         result = file.count();
     } else {
         resources::icon_image image;
-        result = file.image(index, image)
+        // The entry with the most colours the display shows (the 16-colour one on VGA).
+        result = file.image(index, image, gdi::display_colour_bits())
             ? CreateIcon(instance, image.width, image.height, 1, 32, image.and_mask.data(), image.colour.data())
             : no_icon;
     }

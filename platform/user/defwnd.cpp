@@ -17,23 +17,39 @@ POINT lparam_point(LPARAM lp)
     return POINT{static_cast<int16_t>(LOWORD(lp)), static_cast<int16_t>(HIWORD(lp))};
 }
 
-// A caption button is pressed until the release; the command runs when the release is on it.
+// A caption button is pressed until the release, shown pressed while the pointer is on it
+// (it springs back when the pointer leaves); the command runs when the release is on it.
 bool track_caption_button(window* w, int hit)
 {
     HWND h = w->handle;
+    set_caption_pressed(h, hit);
+    bool on = true;
     for (;;) {
         POINT p;
         UINT message = 0, mk = 0;
         if (!take_raw_mouse(p, message, mk)) {
-            if (!async_button_down(VK_LBUTTON))
-                return true;
+            if (!async_button_down(VK_LBUTTON)) {
+                set_caption_pressed(h, HTNOWHERE);
+                return on && find(h);
+            }
             wait_for_something();
-            if (!(w = find(h)))
+            if (!(w = find(h))) {
+                set_caption_pressed(h, HTNOWHERE);
                 return false;
+            }
             continue;
         }
-        if (message == WM_LBUTTONUP)
+        if (message == WM_MOUSEMOVE && (w = find(h))) {
+            bool now = default_hit_test(w, p) == hit;
+            if (now != on) {
+                on = now;
+                set_caption_pressed(h, on ? hit : HTNOWHERE);
+            }
+        }
+        if (message == WM_LBUTTONUP) {
+            set_caption_pressed(h, HTNOWHERE);
             return (w = find(h)) && default_hit_test(w, p) == hit;
+        }
     }
 }
 
@@ -84,7 +100,14 @@ LRESULT on_syscommand(window* w, WPARAM wParam, LPARAM lParam)
         }
         int hit = cmd == SC_MOVE ? HTCAPTION : HTLEFT + code - 1;
         // The loop starts where the press was, whatever a posted message carries.
+        RECT before = w->rect;
+        bool icon = (w->style & WS_MINIMIZE) != 0;
         run_move_size_loop(w, hit, last_input_pos(), true);
+        // A click on a minimised window's icon that did not drag it opens its system menu.
+        if (icon && cmd == SC_MOVE && (w = find(h)) && (w->style & WS_MINIMIZE) &&
+            w->rect.left == before.left && w->rect.top == before.top &&
+            (w->style & WS_SYSMENU) && system_menu_handler())
+            system_menu_handler()(h, SC_MOUSEMENU | HTCAPTION, lParam);
         return 0;
     }
     case SC_MINIMIZE:

@@ -146,7 +146,8 @@ HWND create_dialog(HINSTANCE instance, const dialog_template& tpl, HWND owner, D
 {
     register_dialog_class();
     bool custom = (tpl.style & DS_SETFONT) && !tpl.face.empty();
-    HFONT font = custom ? gdi::font_for(tpl.face.c_str(), tpl.points) : 0;
+    // A template's font is drawn in its bold weight, and the base units come from that face.
+    HFONT font = custom ? gdi::font_for(tpl.face.c_str(), tpl.points, true) : 0;
     if (!font) {
         font = static_cast<HFONT>(GetStockObject(SYSTEM_FONT));
         custom = false;

@@ -142,7 +142,17 @@ void open_system_menu(HWND hwnd, UINT command, LPARAM lParam)
     r.flags = TPM_LEFTALIGN | TPM_LEFTBUTTON;
     r.owner = hwnd;
     r.system = true;
+    if ((w->style & WS_MINIMIZE) && (command & 0xFFF0) == SC_MOUSEMENU) {
+        r.restore_on_press = w->rect;
+        r.opened_ms = GetTickCount();
+    }
+    // The system-menu box is shown inverted while its menu is down.
+    bool box = has_caption(w);
+    if (box)
+        set_caption_pressed(hwnd, HTSYSMENU);
     long chosen = track_menu(r);
+    if (box)
+        set_caption_pressed(hwnd, HTNOWHERE);
     if (chosen >= 0 && find(hwnd))
         PostMessage(hwnd, WM_SYSCOMMAND, static_cast<WPARAM>(chosen), 0);
 }

@@ -33,6 +33,10 @@ struct track_request {
     UINT flags = 0;          // TPM_*
     HWND owner = 0;
     bool system = false;     // the system menu: WM_SYSCOMMAND instead of WM_COMMAND
+    // A minimised window's system menu opened by a click on its icon: a second press on the
+    // icon within the double-click time closes the menu and gives SC_RESTORE.
+    RECT restore_on_press{0, 0, 0, 0};   // screen; empty: none
+    DWORD opened_ms = 0;
 };
 long track_menu(const track_request& request);
 

@@ -28,7 +28,8 @@ struct tracking {
     int hot = -1;
     std::vector<RECT> rows;   // client coordinates, one per item
     int text_left = 0;
-    int key_right = 0;        // right edge of the key names after a tab
+    int key_left = 0;         // left edge of the column of key names after a tab
+    int key_right = 0;
 };
 
 tracking* current = nullptr;
@@ -98,6 +99,7 @@ SIZE layout(tracking& t, const menu& m)
     t.text_left = border + check_w;
     int width = t.text_left + widest + (widest_key ? tm.tmAveCharWidth * 2 + widest_key : 0) + check_w + border;
     t.key_right = width - border - check_w;
+    t.key_left = t.key_right - widest_key;
     int y = border;
     t.rows.clear();
     for (const menu_item& it : m.items) {
@@ -171,8 +173,9 @@ void paint_menu(HWND hwnd)
         DrawText(dc, label.c_str(), -1, &text, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
         std::string key = after_tab(it.text);
         if (!key.empty()) {
-            RECT k{current->text_left, r.top, current->key_right, r.bottom};
-            DrawText(dc, key.c_str(), -1, &k, DT_RIGHT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+            // The key names stand in one column, each starting at its left edge.
+            RECT k{current->key_left, r.top, current->key_right, r.bottom};
+            DrawText(dc, key.c_str(), -1, &k, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
         }
     }
     SelectObject(dc, old);
@@ -283,6 +286,13 @@ long track_menu(const track_request& request)
         x = screen.right - size.cx;
     if (y + size.cy > screen.bottom)
         y = std::max<int>(request.y - size.cy, screen.bottom - size.cy);
+    if (!rect_empty(request.restore_on_press)) {
+        // An icon's menu stands above the icon, or below it where there is no room above,
+        // and never covers it.
+        y = request.restore_on_press.top - size.cy;
+        if (y < 0)
+            y = request.restore_on_press.bottom;
+    }
     x = std::max<int>(x, 0);
     y = std::max<int>(y, 0);
     popup_class();
@@ -325,6 +335,11 @@ long track_menu(const track_request& request)
                         for (size_t i = 0; i < m->items.size(); ++i)
                             if (m->items[i].id == SC_CLOSE && selectable(m->items[i]))
                                 return SC_CLOSE;
+                    // The second press of a double click on a minimised window's icon
+                    // restores the window.
+                    if (message == WM_LBUTTONDOWN && point_in(request.restore_on_press, p) &&
+                        GetTickCount() - request.opened_ms <= GetDoubleClickTime())
+                        return SC_RESTORE;
                     return -1;   // a press elsewhere closes the menu and is used up
                 }
                 set_hot(t, item_at(t, p));

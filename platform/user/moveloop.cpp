@@ -7,6 +7,7 @@
 // from the keyboard: the pointer goes to the caption (or, for sizing, to the middle of the
 // window until an arrow key picks a border, and to that border then), each arrow key moves
 // the outline by a step, Enter or a click ends it and applies, Escape ends it and restores.
+#include "gdi/palette.h"
 #include "gdi/surface.h"
 #include "user/event_loop.h"
 #include "user/wm.h"
@@ -31,7 +32,7 @@ void invert_band(const RECT& r)
         uint32_t* row = fb.pixels + static_cast<size_t>(y) * fb.stride;
         for (int x = c.left; x < c.right; ++x)
             if (((x + y) & 1) == 0)
-                row[x] ^= 0x00FFFFFF;
+                row[x] = gdi::device_invert(row[x]);
     }
     mark_dirty(c);
 }

@@ -78,12 +78,43 @@ void triangle(HDC dc, int cx, int top, int rows, bool up)
     }
 }
 
+// A pressed caption button: a shadow line above and to the left, the face, no highlight;
+// its picture is drawn one pixel lower and to the right.
+void sunken(HDC dc, const RECT& r)
+{
+    fill(dc, r, COLOR_BTNFACE);
+    fill(dc, RECT{r.left, r.top, r.right, r.top + 1}, COLOR_BTNSHADOW);
+    fill(dc, RECT{r.left, r.top, r.left + 1, r.bottom}, COLOR_BTNSHADOW);
+}
+
 RECT local(const window* w, const RECT& screen)
 {
     return offset_rect(screen, -w->rect.left, -w->rect.top);
 }
 
+// The caption part shown pressed: a button held down with the pointer on it, or the
+// system-menu box while its menu is down. One at a time, as there is one mouse.
+HWND pressed_window = 0;
+int pressed_part = HTNOWHERE;
+
+bool is_pressed(const window* w, int part) { return pressed_window == w->handle && pressed_part == part; }
+
 } // namespace
+
+void set_caption_pressed(HWND hwnd, int part)
+{
+    HWND before = pressed_window;
+    int before_part = pressed_part;
+    pressed_window = part == HTNOWHERE ? 0 : hwnd;
+    pressed_part = part;
+    if (before == pressed_window && before_part == part)
+        return;
+    if (before && before != pressed_window)
+        if (window* w = find(before))
+            paint_frame(w);
+    if (window* w = find(hwnd))
+        paint_frame(w);
+}
 
 bool has_caption(const window* w) { return (w->style & WS_CAPTION) == WS_CAPTION && !(w->style & WS_MINIMIZE); }
 bool has_thick_frame(const window* w) { return (w->style & WS_THICKFRAME) && !(w->style & WS_MINIMIZE); }
@@ -275,6 +306,9 @@ void paint_frame(window* w)
             fill(dc, RECT{bar.left + 1, bar.bottom, bar.right + 1, bar.bottom + 1}, COLOR_BTNSHADOW);
             fill(dc, RECT{bar.right, bar.top + 1, bar.right + 1, bar.bottom}, COLOR_BTNSHADOW);
             fill(dc, RECT{box.right, box.top, box.right + 1, box.bottom}, COLOR_WINDOWFRAME);
+            // While its menu is down the box is shown inverted.
+            if (is_pressed(w, HTSYSMENU))
+                InvertRect(dc, &box);
             title.left = box.right + 1;
         }
         if (w->style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX)) {
@@ -283,19 +317,29 @@ void paint_frame(window* w)
             title.right = left_box.left - 1;
             if (w->style & WS_MAXIMIZEBOX) {
                 RECT b = local(w, max_box(w));
-                raised(dc, b);
-                int cx = (b.left + b.right) / 2 - 1;
+                bool down = is_pressed(w, HTMAXBUTTON);
+                int shift = down ? 1 : 0;
+                if (down)
+                    sunken(dc, b);
+                else
+                    raised(dc, b);
+                int cx = (b.left + b.right) / 2 - 1 + shift;
                 if (w->style & WS_MAXIMIZE) {
-                    triangle(dc, cx, b.top + 3, 4, true);
-                    triangle(dc, cx, b.top + 9, 4, false);
+                    triangle(dc, cx, b.top + 3 + shift, 4, true);
+                    triangle(dc, cx, b.top + 9 + shift, 4, false);
                 } else {
-                    triangle(dc, cx, b.top + 6, 4, true);
+                    triangle(dc, cx, b.top + 6 + shift, 4, true);
                 }
             }
             if (w->style & WS_MINIMIZEBOX) {
                 RECT b = local(w, min_box(w));
-                raised(dc, b);
-                triangle(dc, (b.left + b.right) / 2 - 1, b.top + 7, 4, false);
+                bool down = is_pressed(w, HTMINBUTTON);
+                int shift = down ? 1 : 0;
+                if (down)
+                    sunken(dc, b);
+                else
+                    raised(dc, b);
+                triangle(dc, (b.left + b.right) / 2 - 1 + shift, b.top + 7 + shift, 4, false);
             }
         }
         HGDIOBJ old_font = SelectObject(dc, GetStockObject(SYSTEM_FONT));

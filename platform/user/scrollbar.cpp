@@ -68,11 +68,27 @@ void raised(HDC dc, const RECT& r)
     fill(dc, RECT{r.right - 1, r.top, r.right, r.bottom}, COLOR_BTNSHADOW);
 }
 
+// A held arrow: a shadow line above and to the left and the face, its picture one pixel
+// lower and to the right.
+void sunken(HDC dc, const RECT& r)
+{
+    fill(dc, r, COLOR_BTNFACE);
+    fill(dc, RECT{r.left, r.top, r.right, r.top + 1}, COLOR_BTNSHADOW);
+    fill(dc, RECT{r.left, r.top, r.left + 1, r.bottom}, COLOR_BTNSHADOW);
+}
+
+// The arrow held down with the pointer on it, shown pressed; none when `window` is 0.
+struct held_arrow {
+    HWND window = 0;
+    int bar = SB_VERT;
+    int code = SB_LINEUP;
+} held;
+
 // An arrow pointing along `dir` (0 up, 1 down, 2 left, 3 right), centred in r: a head of
 // four rows on a stem three wide and three long, as Windows 3.1 draws its scroll arrows.
-void arrow(HDC dc, const RECT& r, int dir)
+void arrow(HDC dc, const RECT& r, int dir, int shift = 0)
 {
-    int cx = (r.left + r.right) / 2 - 1, cy = (r.top + r.bottom) / 2 - 1;
+    int cx = (r.left + r.right) / 2 - 1 + shift, cy = (r.top + r.bottom) / 2 - 1 + shift;
     bool backwards = dir == 0 || dir == 2;   // the head at the low end
     for (int i = 0; i < 7; ++i) {
         int step = backwards ? i : 6 - i;    // 0 at the tip
@@ -104,10 +120,18 @@ void paint_bar(window* w, HDC dc, int bar)
     int end = g.vertical ? g.bar.bottom : g.bar.right;
     RECT first = inset(along(start + 1, start + g.arrow - 1));
     RECT last = inset(along(end - g.arrow + 1, end - 1));
-    raised(dc, first);
-    raised(dc, last);
-    arrow(dc, first, g.vertical ? 0 : 2);
-    arrow(dc, last, g.vertical ? 1 : 3);
+    bool first_down = held.window == w->handle && held.bar == bar && held.code == SB_LINEUP;
+    bool last_down = held.window == w->handle && held.bar == bar && held.code == SB_LINEDOWN;
+    if (first_down)
+        sunken(dc, first);
+    else
+        raised(dc, first);
+    if (last_down)
+        sunken(dc, last);
+    else
+        raised(dc, last);
+    arrow(dc, first, g.vertical ? 0 : 2, first_down ? 1 : 0);
+    arrow(dc, last, g.vertical ? 1 : 3, last_down ? 1 : 0);
     RECT trough = inset(along(g.track_start, g.track_end));
     fill(dc, trough, COLOR_SCROLLBAR);
     if (g.thumb_len) {
@@ -188,6 +212,18 @@ void track_scroll_bar(window* w, int bar, POINT start)
     auto coord = [&](POINT p) { return g.vertical ? p.y : p.x; };
     int code = part_at(g, coord(start));
     int grab = code == SB_THUMBTRACK ? coord(start) - g.thumb_start : 0;
+    bool is_arrow = code == SB_LINEUP || code == SB_LINEDOWN;
+    // A held arrow shows pressed while the pointer is on it.
+    auto show_held = [&](bool down) {
+        held_arrow now = down ? held_arrow{h, bar, code} : held_arrow{};
+        if (now.window == held.window && now.bar == held.bar && now.code == held.code)
+            return;
+        held = now;
+        if (window* ww = find(h))
+            redraw_bars(ww);
+    };
+    if (is_arrow)
+        show_held(true);
     if (code != SB_THUMBTRACK)
         notify(w, bar, code, 0);
 
@@ -223,6 +259,10 @@ void track_scroll_bar(window* w, int bar, POINT start)
         if (message != WM_MOUSEMOVE)
             continue;
         pointer = p;
+        if (is_arrow) {
+            g = geometry(w, bar);
+            show_held(point_in(g.bar, pointer) && part_at(g, coord(pointer)) == code);
+        }
         if (code != SB_THUMBTRACK)
             continue;
         g = geometry(w, bar);
@@ -240,6 +280,8 @@ void track_scroll_bar(window* w, int bar, POINT start)
     }
     if (wake)
         kill_wake_timer(wake);
+    if (is_arrow)
+        show_held(false);
     if (!(w = find(h)))
         return;
     if (code == SB_THUMBTRACK)

@@ -131,6 +131,9 @@ void reset_focus();
 void default_nc_calc_size(const window* w, RECT& rect);
 int default_hit_test(window* w, POINT screen);
 void paint_frame(window* w);
+// Shows a caption part (HTMINBUTTON, HTMAXBUTTON, HTSYSMENU) of a window pressed, or none
+// (HTNOWHERE); the frames concerned are drawn again.
+void set_caption_pressed(HWND hwnd, int part);
 void paint_icon(window* w, HDC dc);   // a minimised window's icon, in a DC of the window
 RECT vscroll_rect(const window* w);   // screen coordinates; empty without the bar
 RECT hscroll_rect(const window* w);

@@ -7,6 +7,7 @@
 #include "commdlg/colour_space.h"
 #include "testing/answerers.h"
 #include "testing/desktop.h"
+#include "gdi/palette.h"
 #include "testing/screenshot.h"
 
 using tolvar::testing::test_desktop;
@@ -140,16 +141,34 @@ TEST(ColourSpace, HueLuminositySaturation)
     }
 }
 
+// The chooser on the 16-colour display (swatches, spectrum, luminosity bar and the Color half
+// of Color|Solid dithered, the Solid half the nearest of the 16) and in true colour.
 TEST_F(ChooseColors, Look)
 {
-    desktop.when_waiting([&] {
-        EXPECT_TRUE(tolvar::testing::matches_reference(desktop.screen(), "commdlg/reference/choose_color.png"));
-        desktop.key(VK_ESCAPE);
-    });
-    custom[3] = RGB(0, 128, 128);
-    cc.rgbResult = RGB(255, 128, 64);
-    cc.Flags = CC_RGBINIT | CC_FULLOPEN;
-    ChooseColor(&cc);
+    struct {
+        tolvar::gdi::colour_depth depth;
+        const char* reference;
+    } rows[] = {
+        {tolvar::gdi::colour_depth::vga16, "commdlg/reference/choose_color.png"},
+        {tolvar::gdi::colour_depth::true_colour, "commdlg/reference/choose_color_true.png"},
+    };
+    for (const auto& r : rows) {
+        tolvar::gdi::set_display_depth(r.depth);
+        InvalidateRect(0, nullptr, TRUE);
+        desktop.when_waiting([&] {
+            EXPECT_TRUE(tolvar::testing::matches_reference(desktop.screen(), r.reference));
+            HDC dc = GetDC(0);
+            EXPECT_EQ(GetNearestColor(dc, RGB(255, 128, 64)),
+                      r.depth == tolvar::gdi::colour_depth::vga16 ? RGB(128, 128, 0) : RGB(255, 128, 64));
+            ReleaseDC(0, dc);
+            desktop.key(VK_ESCAPE);
+        });
+        custom[3] = RGB(0, 128, 128);
+        cc.rgbResult = RGB(255, 128, 64);
+        cc.Flags = CC_RGBINIT | CC_FULLOPEN;
+        ChooseColor(&cc);
+    }
+    tolvar::gdi::set_display_depth(tolvar::gdi::colour_depth::vga16);
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "testing/answerers.h"
 #include "testing/desktop.h"
 #include "testing/screenshot.h"
+#include "user/input.h"
 
 using tolvar::testing::test_desktop;
 
@@ -376,8 +377,9 @@ TEST_F(Controls, ScrollBarCodes)
     EXPECT_EQ(c[c.size() - 3], SB_ENDSCROLL);
     EXPECT_EQ(c[c.size() - 2], SB_LINELEFT);
     for (const note& n : notes)
-        if (n.msg == WM_HSCROLL)
+        if (n.msg == WM_HSCROLL) {
             EXPECT_TRUE(n.control) << "the control in lParam";
+        }
 }
 
 TEST_F(Controls, ScrollBarArrowsAndTrough)
@@ -393,6 +395,55 @@ TEST_F(Controls, ScrollBarArrowsAndTrough)
     }});
     EXPECT_EQ(codes(WM_HSCROLL), (std::vector<int>{SB_LINELEFT, SB_ENDSCROLL, SB_LINERIGHT, SB_ENDSCROLL, SB_PAGERIGHT,
                                                    SB_ENDSCROLL, SB_PAGELEFT, SB_ENDSCROLL}));
+}
+
+// The scroll-bar control looks like a window's bar: the thumb at either end shares its black
+// line with the arrow's, and a held arrow shows pressed until the pointer leaves it.
+TEST_F(Controls, ScrollBarThumbLinesAndPressedArrow)
+{
+    RECT r{};
+    std::vector<uint32_t> up;
+    auto arrow_pixels = [&] {
+        std::vector<uint32_t> out;
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.left + (r.bottom - r.top); ++x)
+                out.push_back(desktop.pixel(x, y));
+        return out;
+    };
+    run({[&] {
+             GetWindowRect(item(107), &r);
+             int arrow = r.bottom - r.top;   // the arrow boxes are square
+             int mid = (r.top + r.bottom) / 2;
+             struct { int pos; int line, face; const char* what; } ends[] = {
+                 {0, r.left + arrow - 1, r.left + arrow, "at the start"},
+                 {6, r.right - arrow, r.right - arrow - 1, "at the end"},
+             };
+             for (const auto& e : ends) {
+                 SetScrollPos(item(107), SB_CTL, e.pos, TRUE);
+                 UpdateWindow(item(107));
+                 EXPECT_EQ(desktop.pixel(e.line, mid), 0u) << e.what << ": the shared black line";
+                 EXPECT_NE(desktop.pixel(e.face, mid), 0u) << e.what << ": the thumb's face next to it, no second line";
+             }
+             SetScrollPos(item(107), SB_CTL, 2, TRUE);
+             UpdateWindow(item(107));
+             up = arrow_pixels();
+             desktop.press(tolvar::user::mouse_button::left, r.left + 4, mid);
+         },
+         [&] {
+             EXPECT_NE(arrow_pixels(), up) << "held: shown pressed";
+             RECT box{r.left, r.top, r.left + (r.bottom - r.top), r.bottom};
+             tolvar::gdi::surface shot = desktop.screen();
+             shot.pixels += static_cast<size_t>(box.top) * shot.stride + box.left;
+             shot.width = box.right - box.left;
+             shot.height = box.bottom - box.top;
+             EXPECT_TRUE(tolvar::testing::matches_reference(shot, "controls/reference/pressed_arrow.png"));
+             desktop.move(r.left + 40, r.bottom + 20);
+         },
+         [&] {
+             EXPECT_EQ(arrow_pixels(), up) << "off the arrow: springs back";
+             desktop.release(tolvar::user::mouse_button::left, r.left + 40, r.bottom + 20);
+         },
+         [&] { EXPECT_EQ(arrow_pixels(), up); }});
 }
 
 TEST_F(Controls, DropDownList)
@@ -445,8 +496,9 @@ TEST_F(Controls, DropDownList)
                                                         CBN_SELCHANGE, CBN_DROPDOWN, CBN_SELCHANGE, CBN_CLOSEUP,
                                                         CBN_DROPDOWN, CBN_CLOSEUP, CBN_KILLFOCUS}));
     for (const note& n : notes)
-        if (n.id == 113)
+        if (n.id == 113) {
             EXPECT_TRUE(n.control);
+        }
 }
 
 TEST_F(Controls, ColoursAskedByEachControlThatPaints)
@@ -470,6 +522,27 @@ TEST_F(Controls, Look)
         EnableWindow(item(105), FALSE);
     },
          [&] { EXPECT_TRUE(tolvar::testing::matches_reference(desktop.screen(), "controls/reference/every_control.png")); }});
+}
+
+// A template naming 8-point MS Sans Serif draws in its bold weight, and its base units come
+// from that face: 7 by 13, so that four units across are 7 pixels and eight down 13.
+TEST_F(Controls, BoldTemplateFontAndItsBaseUnits)
+{
+    run({[&] {
+        RECT r{0, 0, 4, 8};
+        MapDialogRect(dialog, &r);
+        EXPECT_EQ(r.right, 7);
+        EXPECT_EQ(r.bottom, 13);
+        RECT client;
+        GetClientRect(dialog, &client);
+        EXPECT_EQ(client.right, 228 * 7 / 4);
+        EXPECT_EQ(client.bottom, (150 * 13 + 4) / 8);
+        HFONT font = static_cast<HFONT>(SendMessage(item(101), WM_GETFONT, 0, 0));
+        LOGFONT lf{};
+        ASSERT_TRUE(GetObject(font, sizeof lf, &lf));
+        EXPECT_EQ(lf.lfWeight, FW_BOLD);
+        EXPECT_STREQ(lf.lfFaceName, "MS Sans Serif");
+    }});
 }
 
 } // namespace

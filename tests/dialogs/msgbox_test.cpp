@@ -11,6 +11,11 @@
 #include "testing/answerers.h"
 #include "testing/desktop.h"
 #include "testing/screenshot.h"
+#include "resources/system_images.h"
+
+#include <algorithm>
+#include <cstring>
+#include <map>
 
 using tolvar::testing::answerers;
 using tolvar::testing::test_desktop;
@@ -173,6 +178,52 @@ TEST_F(MessageBoxes, LookOfEachIcon)
             desktop.key(VK_ESCAPE);
         });
         MessageBox(0, "Are you sure you want to exit Windows?", "Exit Windows", r.icon | MB_YESNOCANCEL);
+    }
+}
+
+// The message-box icons are 16-colour pictures: every letter of their art names one of the
+// standard colours; the stop sign is mostly red with white letters, the exclamation mark
+// stands on yellow.
+TEST_F(MessageBoxes, IconsAreSixteenColourPictures)
+{
+    const uint32_t standard[16] = {0x000000, 0x800000, 0x008000, 0x808000, 0x000080, 0x800080, 0x008080, 0xC0C0C0,
+                                   0x808080, 0xFF0000, 0x00FF00, 0xFFFF00, 0x0000FF, 0xFF00FF, 0x00FFFF, 0xFFFFFF};
+    struct {
+        uint16_t id;
+        const char* name;
+        uint32_t main;   // the colour of most opaque pixels
+        uint32_t also;   // another colour that must be there
+    } rows[] = {
+        {32513, "IDI_HAND", 0xFF0000, 0xFFFFFF},
+        {32515, "IDI_EXCLAMATION", 0xFFFF00, 0x000000},
+        {32514, "IDI_QUESTION", 0xFFFFFF, 0x0000FF},
+        {32516, "IDI_ASTERISK", 0xFFFFFF, 0x0000FF},
+    };
+    for (const auto& r : rows) {
+        const tolvar::resources::system_art* art = tolvar::resources::system_icon_art(r.id);
+        ASSERT_TRUE(art) << r.name;
+        int n = 0;
+        for (; art->rows[n]; ++n) {
+            ASSERT_EQ(std::strlen(art->rows[n]), 32u) << r.name << " row " << n;
+            for (const char* c = art->rows[n]; *c; ++c)
+                EXPECT_TRUE(std::strchr(".KRGONPTSDrgybmcW", *c)) << r.name << " row " << n << ": '" << *c << "'";
+        }
+        EXPECT_EQ(n, 32) << r.name;
+        tolvar::resources::icon_image image = tolvar::resources::art_icon(*art);
+        std::map<uint32_t, int> counts;
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x)
+                if (!(image.and_mask[static_cast<size_t>(y) * 4 + x / 8] & (0x80 >> (x % 8))))
+                    ++counts[image.colour[static_cast<size_t>(y) * 32 + x]];
+        int most = 0;
+        uint32_t main = 0;
+        for (auto [colour, count] : counts) {
+            EXPECT_NE(std::find(std::begin(standard), std::end(standard), colour), std::end(standard)) << r.name;
+            if (count > most)
+                most = count, main = colour;
+        }
+        EXPECT_EQ(main, r.main) << r.name;
+        EXPECT_GT(counts[r.also], 10) << r.name;
     }
 }
 

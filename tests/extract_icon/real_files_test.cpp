@@ -11,11 +11,14 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <windows.h>
 
+#include "gdi/icon.h"
+#include "gdi/palette.h"
 #include "resources/dib.h"
 #include "resources/exe_icons.h"
 #include "samples.h"
@@ -72,6 +75,23 @@ fs::path unpacked(const std::string& package)
     if (fs::exists(target / ".done"))
         return target;
     fs::create_directories(cache);
+    // Tests running side by side unpack one at a time: the first fetches, the others wait
+    // and find it done.
+    struct cache_lock {
+        int fd;
+        explicit cache_lock(const fs::path& path) : fd(::open(path.c_str(), O_RDWR | O_CREAT, 0644))
+        {
+            if (fd >= 0)
+                ::flock(fd, LOCK_EX);
+        }
+        ~cache_lock()
+        {
+            if (fd >= 0)
+                ::close(fd);
+        }
+    } lock(cache / ".lock");
+    if (fs::exists(target / ".done"))
+        return target;
     std::error_code ignored;
     for (auto& e : fs::directory_iterator(cache, ignored))
         if (e.path().filename().string().rfind(package + "_", 0) == 0)
@@ -180,4 +200,113 @@ TEST(RealFiles, WinePeFilesAgreeWithWrestool)
         }
     }
     EXPECT_GT(with_icons, 5);
+}
+
+namespace {
+
+// The bit depths of the 32 by 32 entries icotool lists for an .ico file.
+std::vector<int> icotool_depths_32(const std::string& ico)
+{
+    std::vector<int> depths;
+    std::string listing;
+    if (samples::run({ "icotool", "-l", ico }, &listing) != 0)
+        return depths;
+    std::istringstream lines(listing);
+    std::string line;
+    while (std::getline(lines, line)) {
+        auto field = [&](const char* key) {
+            size_t at = line.find(key);
+            return at == std::string::npos ? -1 : std::atoi(line.c_str() + at + std::strlen(key));
+        };
+        if (field("--width=") == 32 && field("--height=") == 32)
+            depths.push_back(field("--bit-depth="));
+    }
+    return depths;
+}
+
+// The depth a display of `shown` bits takes from those: the most within it, else the fewest.
+int expected_depth(const std::vector<int>& depths, int shown)
+{
+    int within = -1, beyond = -1;
+    for (int d : depths) {
+        if (d <= shown)
+            within = std::max(within, d);
+        else if (beyond < 0 || d < beyond)
+            beyond = d;
+    }
+    return within >= 0 ? within : beyond;
+}
+
+// Checks the entry of icon 0 at each display depth against icotool's list; gives whether the
+// choice differed between depths. ExtractIcon itself is run at each depth too: its icon has
+// the pixels of the entry chosen.
+bool check_depths(const fs::path& path, const std::string& ico, const std::string& context)
+{
+    const std::vector<int> depths = icotool_depths_32(ico);
+    if (depths.empty())
+        return false;
+    struct {
+        tolvar::gdi::colour_depth depth;
+        int shown;
+    } rows[] = {
+        {tolvar::gdi::colour_depth::vga16, 4},
+        {tolvar::gdi::colour_depth::palette256, 8},
+        {tolvar::gdi::colour_depth::true_colour, 32},
+    };
+    std::vector<int> chosen;
+    for (const auto& r : rows) {
+        tolvar::gdi::set_display_depth(r.depth);
+        opened f(path);
+        tolvar::resources::icon_image image;
+        EXPECT_TRUE(f.file.image(0, image, r.shown)) << context;
+        EXPECT_EQ(image.source_bits, expected_depth(depths, r.shown)) << context << " at " << r.shown << " bits";
+        chosen.push_back(image.source_bits);
+        HICON icon = tolvar::shell::extract_icon_host(instance, path.c_str(), 0);
+        tolvar::gdi::icon_image drawn;
+        EXPECT_TRUE(tolvar::gdi::icon_image_of(icon, drawn)) << context;
+        EXPECT_EQ(drawn.xor_pixels.size(), image.colour.size()) << context;
+        size_t differ = 0;
+        for (size_t i = 0; i < std::min(drawn.xor_pixels.size(), image.colour.size()); ++i)
+            differ += (drawn.xor_pixels[i] & 0xFFFFFF) != (image.colour[i] & 0xFFFFFF) && !drawn.and_mask[i];
+        EXPECT_EQ(differ, 0u) << context << " at " << r.shown << " bits: ExtractIcon's icon is that entry";
+        DestroyIcon(icon);
+    }
+    tolvar::gdi::set_display_depth(tolvar::gdi::colour_depth::vga16);
+    return chosen.front() != chosen.back();
+}
+
+} // namespace
+
+// ExtractIcon takes the entry with the most colours the display shows: the 16-colour one on a
+// VGA display, the 256-colour one on an SVGA display, the most colours in true colour.
+TEST(RealFiles, EntryChosenAtEachDepthAgreesWithIcotool)
+{
+    int differing = 0, checked = 0;
+    if (const fs::path root = unpacked("nsis-common"); !root.empty()) {
+        for (auto& e : fs::directory_iterator(root / "usr/share/nsis/Contrib/Graphics/Icons"))
+            if (e.path().extension() == ".ico") {
+                differing += check_depths(e.path(), e.path().string(), e.path().string());
+                ++checked;
+            }
+    }
+    if (const fs::path root = unpacked("libwine"); !root.empty()) {
+        const std::string dir = samples::scratch_dir("depths");
+        for (const fs::path& path : chosen_pe_files(pe_folder(root))) {
+            int count = 0;
+            std::vector<std::string> groups = samples::wrestool_groups(path.string(), count);
+            if (groups.empty())
+                continue;
+            std::string name = groups.front();
+            if (name.size() > 1 && name.front() == '\'')
+                name = name.substr(1, name.size() - 2);
+            const std::string ico = dir + "/" + path.filename().string() + ".ico";
+            if (samples::run({ "wrestool", "-x", "--type=14", "--name=" + name, "-o", ico, path.string() }) != 0)
+                continue;
+            differing += check_depths(path, ico, path.string() + " group " + name);
+            ++checked;
+        }
+    }
+    if (checked == 0)
+        GTEST_SKIP() << "neither nsis-common nor libwine could be fetched: cross-check skipped";
+    EXPECT_GT(differing, 3) << "files whose entry depends on the depth";
 }

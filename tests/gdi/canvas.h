@@ -7,8 +7,18 @@
 #include <windows.h>
 
 #include "gdi/dc.h"
+#include "gdi/palette.h"
 
 namespace gdi_test {
+
+// The display at another depth for the life of the object, the 16-colour default after it.
+// Tests of the raster operations' formulas on pixels run in true colour.
+struct display_depth {
+    explicit display_depth(tolvar::gdi::colour_depth depth) { tolvar::gdi::set_display_depth(depth); }
+    ~display_depth() { tolvar::gdi::set_display_depth(tolvar::gdi::colour_depth::vga16); }
+    display_depth(const display_depth&) = delete;
+    display_depth& operator=(const display_depth&) = delete;
+};
 
 struct canvas {
     std::vector<uint32_t> pixels;

@@ -43,6 +43,7 @@ struct memory_bitmap {
 
 TEST(BitBlt, raster_operations_on_colour)
 {
+    gdi_test::display_depth true_colour(tolvar::gdi::colour_depth::true_colour);
     // Source 0x00F0F0F0-ish patterns against a destination, every operation by its formula.
     const uint32_t s = 0x00C0A050, d = 0x00306090, p = 0x000F0F0F;
     struct {
@@ -86,6 +87,7 @@ TEST(BitBlt, raster_operations_on_colour)
 
 TEST(BitBlt, monochrome_and_colour)
 {
+    gdi_test::display_depth true_colour(tolvar::gdi::colour_depth::true_colour);
     // A 16 by 2 monochrome bitmap: row 0 alternates 1 0 1 0 ..., row 1 is all 0.
     const uint8_t bits[] = {0xAA, 0xAA, 0x00, 0x00};
     memory_bitmap mono(16, 2, 1, bits);
@@ -132,6 +134,7 @@ TEST(BitBlt, monochrome_and_colour)
 
 TEST(StretchBlt, nearest_pixel)
 {
+    gdi_test::display_depth true_colour(tolvar::gdi::colour_depth::true_colour);
     // A 4 by 1 source stretched to 8 doubles every pixel; shrunk to 2 takes pixels 1 and 3
     // (the centres of the destination pixels fall on their left edges); a negative width
     // mirrors.
@@ -165,6 +168,7 @@ TEST(StretchBlt, nearest_pixel)
 
 TEST(BitBlt, overlapping_copy_within_one_surface)
 {
+    gdi_test::display_depth true_colour(tolvar::gdi::colour_depth::true_colour);
     canvas c(6, 1);
     for (int x = 0; x < 6; ++x)
         SetPixel(c.dc, x, 0, RGB(x, 0, 0));
@@ -358,6 +362,7 @@ TEST(shapes, rectangle_frame_lines)
 
 TEST(DrawIcon, masks)
 {
+    gdi_test::display_depth true_colour(tolvar::gdi::colour_depth::true_colour);
     // Four kinds of pixel in the first row: AND 0 XOR 0 black, AND 0 XOR 1 white,
     // AND 1 XOR 0 transparent, AND 1 XOR 1 inverted.
     std::vector<uint8_t> and_bits(2 * 4, 0), xor_bits(2 * 4, 0);

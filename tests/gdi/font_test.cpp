@@ -200,3 +200,70 @@ TEST(font_for, dialog_sizes)
     EXPECT_TRUE(DeleteObject(made));
     EXPECT_FALSE(DeleteObject(made)) << "stale handle";
 }
+
+// The bold weight made from a light raster face: each glyph drawn a second time one pixel to
+// the right, each advance one wider; a face that is bold already stays as it is.
+TEST(font_for, bold_from_a_light_face)
+{
+    HFONT light = font_for("MS Sans Serif", 8);
+    HFONT bold = font_for("MS Sans Serif", 8, true);
+    ASSERT_NE(bold, 0u);
+    ASSERT_NE(bold, light);
+    EXPECT_EQ(bold, font_for("MS Sans Serif", 8, true)) << "the same handle each time";
+    const fnt::font& l = *font_data(light);
+    const fnt::font& b = *font_data(bold);
+    EXPECT_EQ(l.weight, 400) << "the file holds no bold face: the test relies on it";
+    EXPECT_EQ(b.weight, 700);
+    EXPECT_EQ(b.pixel_height, l.pixel_height);
+    EXPECT_EQ(b.average_width, l.average_width + 1);
+    for (int c = l.first_char; c <= l.last_char; ++c) {
+        const auto& lg = l.glyph_for(static_cast<unsigned char>(c));
+        const auto& bg = b.glyph_for(static_cast<unsigned char>(c));
+        ASSERT_EQ(bg.width, lg.width + 1) << "character " << c;
+        for (int y = 0; y < l.pixel_height; ++y)
+            for (int x = 0; x < bg.width; ++x) {
+                bool want = (x < lg.width && l.pixel(lg, x, y)) || (x > 0 && l.pixel(lg, x - 1, y));
+                ASSERT_EQ(b.pixel(bg, x, y), want) << "character " << c << " at " << x << "," << y;
+            }
+    }
+
+    // Drawn and measured: "Il" is two advances wider, and its ink covers the light ink
+    // shifted by one as well as the light ink itself.
+    gdi_test::canvas lc(40, 16, 0xFFFFFF), bc(40, 16, 0xFFFFFF);
+    SelectObject(lc.dc, light);
+    SelectObject(bc.dc, bold);
+    EXPECT_EQ(LOWORD(GetTextExtent(bc.dc, "Il", 2)), LOWORD(GetTextExtent(lc.dc, "Il", 2)) + 2);
+    SetBkMode(lc.dc, TRANSPARENT);
+    SetBkMode(bc.dc, TRANSPARENT);
+    TextOut(lc.dc, 2, 1, "I", 1);
+    TextOut(bc.dc, 2, 1, "I", 1);
+    int light_ink = 0, bold_ink = 0;
+    for (int y = 0; y < 16; ++y)
+        for (int x = 1; x < 40; ++x) {
+            light_ink += lc.at(x, y) == 0;
+            bold_ink += bc.at(x, y) == 0;
+            if (lc.at(x, y) == 0) {
+                EXPECT_EQ(bc.at(x, y), 0u) << x << "," << y;
+                EXPECT_EQ(bc.at(x + 1, y), 0u) << x + 1 << "," << y;
+            }
+        }
+    EXPECT_EQ(bold_ink, 2 * light_ink) << "a one-pixel-wide stem becomes two wide";
+
+    // CreateFont with FW_BOLD gives the same face; the System font is bold already.
+    LOGFONT lf{};
+    lf.lfHeight = 13;
+    lf.lfWeight = FW_BOLD;
+    strcpy(lf.lfFaceName, "MS Sans Serif");
+    HFONT made = CreateFontIndirect(&lf);
+    ASSERT_NE(made, 0u);
+    EXPECT_EQ(font_data(made), &b);
+    LOGFONT back{};
+    GetObject(made, sizeof back, &back);
+    EXPECT_EQ(back.lfWeight, FW_BOLD);
+    DeleteObject(made);
+    strcpy(lf.lfFaceName, "System");
+    lf.lfHeight = 16;
+    made = CreateFontIndirect(&lf);
+    EXPECT_EQ(font_data(made)->average_width, font_data(static_cast<HFONT>(GetStockObject(SYSTEM_FONT)))->average_width);
+    DeleteObject(made);
+}

@@ -11,6 +11,7 @@
 #include "testing/screenshot.h"
 #include "user/input.h"
 #include "user/menu.h"
+#include "gdi/font.h"
 
 using tolvar::testing::test_desktop;
 using tolvar::user::mouse_button;
@@ -247,6 +248,67 @@ TEST_F(Menus, Look)
         desktop.key(VK_ESCAPE);
     });
     TrackPopupMenu(menu, TPM_CENTERALIGN | TPM_RIGHTBUTTON, 200, 100, 0, owner, nullptr);
+}
+
+// Key names after a tab stand in one column, each starting at the column's left edge.
+TEST_F(Menus, KeyNamesLeftAlignedInOneColumn)
+{
+    HMENU keys = CreatePopupMenu();
+    AppendMenu(keys, MF_STRING, 20, "&Open\tEnter");
+    AppendMenu(keys, MF_STRING, 21, "&Move...\tF7");
+    AppendMenu(keys, MF_STRING, 22, "&Delete...\tDel");
+    AppendMenu(keys, MF_STRING, 23, "E&xit\tAlt+F4");
+    struct {
+        const char* row;
+        char key;   // the key name's first character
+    } rows[] = {{"Open", 'E'}, {"Move...", 'F'}, {"Delete...", 'D'}, {"Exit", 'A'}};
+    // The first ink column of a character's glyph in the menu font.
+    const tolvar::gdi::fnt::font* f = tolvar::gdi::font_data(static_cast<HFONT>(GetStockObject(SYSTEM_FONT)));
+    ASSERT_TRUE(f);
+    auto bearing = [&](char c) {
+        const auto& g = f->glyph_for(static_cast<unsigned char>(c));
+        for (int x = 0; x < g.width; ++x)
+            for (int y = 0; y < f->pixel_height; ++y)
+                if (f->pixel(g, x, y))
+                    return x;
+        return 0;
+    };
+    desktop.when_waiting([&] {
+        HWND popup = tolvar::user::open_popup_window();
+        ASSERT_TRUE(popup);
+        const auto& screen = desktop.screen();
+        uint32_t ink = 0;   // COLOR_MENUTEXT, black
+        int first_key_column = -1;
+        for (const auto& [row, key] : rows) {
+            RECT r{};
+            ASSERT_TRUE(tolvar::user::popup_item_rect(popup, tolvar::user::popup_item_index(popup, row), r)) << row;
+            // The key name's first ink: the first ink column after a gap of ten blank ones.
+            int blank = 0, found = -1;
+            bool seen_label = false;
+            for (int x = r.left; x < r.right && found < 0; ++x) {
+                bool any = false;
+                for (int y = r.top; y < r.bottom; ++y)
+                    any = any || (screen.pixels[y * screen.stride + x] & 0xFFFFFF) == ink;
+                if (any && seen_label && blank >= 10)
+                    found = x;
+                if (any) {
+                    seen_label = true;
+                    blank = 0;
+                } else {
+                    ++blank;
+                }
+            }
+            ASSERT_GE(found, 0) << row;
+            found -= bearing(key);
+            if (first_key_column < 0)
+                first_key_column = found;
+            EXPECT_EQ(found, first_key_column) << row << ": the key name starts at the column's edge";
+        }
+        EXPECT_TRUE(tolvar::testing::matches_reference(desktop.screen(), "menus/reference/key_names.png"));
+        desktop.key(VK_ESCAPE);
+    });
+    TrackPopupMenu(keys, TPM_LEFTALIGN | TPM_RIGHTBUTTON, 60, 80, 0, owner, nullptr);
+    DestroyMenu(keys);
 }
 
 } // namespace

@@ -6,7 +6,9 @@
 #include "kernel/program_time.h"
 #include "message_log.h"
 #include "testing/desktop.h"
+#include "testing/screenshot.h"
 #include "user/input.h"
+#include "user/menu.h"
 
 using namespace user_tests;
 using tolvar::testing::test_desktop;
@@ -535,6 +537,45 @@ TEST_F(Input, CaptionDragMovesAndIconDoubleClickRestores)
     GetWindowRect(w, &r);
     EXPECT_EQ(r.left, s.left);
     EXPECT_EQ(r.right, s.right);
+}
+
+// A click on a minimised window's icon opens its system menu, a drag moves the icon without
+// it, and a double click restores the window (its second press closing the menu again).
+TEST_F(Input, IconClickOpensTheSystemMenu)
+{
+    HWND w = window_at(100, 100);
+    ShowWindow(w, SW_MINIMIZE);
+    ASSERT_TRUE(desktop.pump()) << desktop.failure();
+    RECT icon;
+    GetWindowRect(w, &icon);
+    HWND popup = 0;
+    int restore = -1;
+    desktop.when_waiting([&] {
+        popup = tolvar::user::open_popup_window();
+        restore = tolvar::user::popup_item_index(popup, "Restore");
+        EXPECT_TRUE(tolvar::testing::matches_reference(desktop.screen(), "user/reference/icon_menu.png"));
+        desktop.key(VK_ESCAPE);
+    });
+    desktop.click(icon.left + 16, icon.top + 16);
+    ASSERT_TRUE(desktop.pump()) << desktop.failure();
+    EXPECT_NE(popup, 0u) << "a single click opens the menu";
+    EXPECT_GE(restore, 0);
+    EXPECT_TRUE(IsIconic(w));
+    EXPECT_EQ(tolvar::user::open_popup_window(), 0u);
+
+    desktop.advance(1000);
+    desktop.drag(icon.left + 16, icon.top + 16, icon.left + 66, icon.top - 34);
+    ASSERT_TRUE(desktop.pump()) << desktop.failure() << ": a drag opens no menu";
+    RECT moved;
+    GetWindowRect(w, &moved);
+    EXPECT_EQ(moved.left, icon.left + 50);
+    EXPECT_TRUE(IsIconic(w));
+
+    desktop.advance(1000);
+    desktop.double_click(moved.left + 16, moved.top + 16);
+    ASSERT_TRUE(desktop.pump()) << desktop.failure();
+    EXPECT_FALSE(IsIconic(w));
+    EXPECT_EQ(tolvar::user::open_popup_window(), 0u);
 }
 
 // The system menu's Move and Size: the keyboard drives the loop. Each stage of keys is

@@ -2,15 +2,19 @@
 // after checking the new pictures by eye), and clipping between overlapping windows.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "message_log.h"
 #include "testing/desktop.h"
 #include "testing/host_tree.h"
 #include "testing/screenshot.h"
+#include "user/input.h"
 #include "user/wm.h"
 
 using namespace user_tests;
 using tolvar::testing::matches_reference;
 using tolvar::testing::test_desktop;
+using tolvar::user::mouse_button;
 
 namespace {
 
@@ -123,6 +127,114 @@ TEST_F(Look, MinimisedWindows)
     int spacing = GetSystemMetrics(SM_CXICONSPACING);
     RECT area{0, a.top - 4, 2 * spacing, desktop.screen().height};
     EXPECT_TRUE(matches_reference(crop(desktop.screen(), area), "user/reference/minimised.png"));
+}
+
+std::vector<uint32_t> pixels_of(const tolvar::gdi::surface& screen, const RECT& r)
+{
+    std::vector<uint32_t> out;
+    for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x)
+            out.push_back(screen.pixels[static_cast<size_t>(y) * screen.stride + x]);
+    return out;
+}
+
+// A caption button or a scroll-bar arrow held down shows pressed while the pointer is on it
+// and springs back when the pointer leaves; released off it, nothing happens. The system-menu
+// box is inverted while its menu is down.
+TEST_F(Look, PressedCaptionButtonsArrowsAndTheSystemMenuBox)
+{
+    HWND w = CreateWindow(logged_class, "c:\\windows", WS_OVERLAPPEDWINDOW | WS_VSCROLL | WS_VISIBLE, 40, 40, 240,
+                          160, 0, 0, 1, nullptr);
+    SetScrollRange(w, SB_VERT, 0, 4, TRUE);
+    ASSERT_TRUE(desktop.pump());
+    RECT r;
+    GetWindowRect(w, &r);
+    const int box = GetSystemMetrics(SM_CXSIZE);
+    const int sb = GetSystemMetrics(SM_CXVSCROLL);
+    struct {
+        const char* name;
+        POINT at;      // where the press is, relative to the window's top left
+        RECT part;     // the part that changes, relative to the window's top left
+    } cases[] = {
+        {"minimise", {r.right - r.left - 4 - box - box / 2, 4 + box / 2}, {r.right - r.left - 4 - 2 * box - 1, 4, r.right - r.left - 4 - box, 4 + box}},
+        {"maximise", {r.right - r.left - 4 - box / 2, 4 + box / 2}, {r.right - r.left - 4 - box, 4, r.right - r.left - 4, 4 + box}},
+        {"down_arrow", {r.right - r.left - 4 - sb / 2, r.bottom - r.top - 4 - sb / 2}, {r.right - r.left - 4 - sb, r.bottom - r.top - 4 - sb, r.right - r.left - 4, r.bottom - r.top - 4}},
+    };
+    for (const auto& k : cases) {
+        RECT part = tolvar::user::offset_rect(k.part, r.left, r.top);
+        std::vector<uint32_t> up = pixels_of(desktop.screen(), part);
+        bool checked = false;
+        desktop.when_waiting([&] {
+            EXPECT_NE(pixels_of(desktop.screen(), part), up) << k.name << ": shown pressed";
+            EXPECT_TRUE(matches_reference(crop(desktop.screen(), part), std::string("user/reference/pressed_") + k.name + ".png"));
+            desktop.move(r.left + 100, r.top + 80);   // off it, inside the client area
+        });
+        desktop.when_waiting([&] {
+            EXPECT_EQ(pixels_of(desktop.screen(), part), up) << k.name << ": springs back off it";
+            checked = true;
+            desktop.release(mouse_button::left, r.left + 100, r.top + 80);
+        });
+        desktop.press(mouse_button::left, r.left + k.at.x, r.top + k.at.y);
+        ASSERT_TRUE(desktop.pump()) << k.name << ": " << desktop.failure();
+        EXPECT_TRUE(checked) << k.name;
+        EXPECT_EQ(pixels_of(desktop.screen(), part), up) << k.name << ": up after the release";
+        EXPECT_FALSE(IsIconic(w) || IsZoomed(w)) << k.name << ": released off the button";
+        desktop.advance(1000);
+    }
+
+    // The system-menu box while its menu is down, and after.
+    RECT sysbox{r.left + 4, r.top + 4, r.left + 4 + box, r.top + 4 + box};
+    std::vector<uint32_t> plain = pixels_of(desktop.screen(), sysbox);
+    desktop.when_waiting([&] {
+        std::vector<uint32_t> now = pixels_of(desktop.screen(), sysbox);
+        ASSERT_EQ(now.size(), plain.size());
+        // Inverted on the 16-colour display's palette indexes: light grey becomes dark grey.
+        const std::map<uint32_t, uint32_t> inverse = {{0xC0C0C0, 0x808080}, {0x808080, 0xC0C0C0},
+                                                      {0x000000, 0xFFFFFF}, {0xFFFFFF, 0x000000}};
+        for (size_t i = 0; i < now.size(); ++i) {
+            ASSERT_TRUE(inverse.count(plain[i])) << "pixel " << i;
+            ASSERT_EQ(now[i], inverse.at(plain[i])) << "pixel " << i << " inverted";
+        }
+        desktop.key(VK_ESCAPE);
+    });
+    desktop.click(sysbox.left + 5, sysbox.top + 5);
+    ASSERT_TRUE(desktop.pump()) << desktop.failure();
+    EXPECT_EQ(pixels_of(desktop.screen(), sysbox), plain);
+}
+
+// The move outline inverts a checkered band on the palette's indexes: over the light grey
+// desktop its pixels are dark grey, not (63, 63, 63).
+TEST_F(Look, MoveOutlineOverLightGreyIsDarkGrey)
+{
+    HWND w = CreateWindow(logged_class, "c:\\", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 200, 150, 0, 0, 1, nullptr);
+    ASSERT_TRUE(desktop.pump());
+    RECT r;
+    GetWindowRect(w, &r);
+    ASSERT_EQ(desktop.pixel(r.left + 20, r.top - 30), 0xC0C0C0u) << "the desktop above the window";
+    desktop.when_waiting([&] {
+        for (int i = 0; i < 5; ++i)
+            desktop.key(VK_UP);   // the outline 40 pixels higher, its top band over the desktop
+    });
+    desktop.when_waiting([&] {
+        int top = r.top - 40, dark = 0, light = 0, other = 0;
+        for (int y = top; y < top + 3; ++y)
+            for (int x = r.left + 10; x < r.left + 30; ++x) {
+                uint32_t p = desktop.pixel(x, y);
+                bool inverted = ((x + y) & 1) == 0;
+                dark += inverted && p == 0x808080u;
+                light += !inverted && p == 0xC0C0C0u;
+                other += p != 0x808080u && p != 0xC0C0C0u;
+            }
+        EXPECT_EQ(dark, 30);
+        EXPECT_EQ(light, 30);
+        EXPECT_EQ(other, 0);
+        desktop.key(VK_ESCAPE);
+    });
+    SendMessage(w, WM_SYSCOMMAND, SC_MOVE, 0);
+    ASSERT_TRUE(desktop.pump()) << desktop.failure();
+    RECT after;
+    GetWindowRect(w, &after);
+    EXPECT_EQ(after.top, r.top) << "Escape restores";
 }
 
 TEST(DesktopLook, PatternOverTheBackground)

@@ -100,7 +100,9 @@ TEST_F(Repaint, MinimiseAndRestoreLeaveNothingBehind)
     minimise(d);
     EXPECT_EQ(leftovers(), "") << "after the minimise";
     POINT icon = icon_middle(d);
+    answers->by_steps("menu");     // a click on the icon opens its system menu too
     desk->click(icon.x, icon.y);   // the icon becomes active: its title is highlighted
+    desk->key(VK_ESCAPE);          // and the menu goes
     EXPECT_EQ(leftovers(), "") << "after the icon's activation";
     ASSERT_EQ(GetActiveWindow(), d);
     int highlighted = 0;
@@ -126,7 +128,9 @@ TEST_F(Repaint, MovingWindowsOverOthersAndOverIconsLeavesNothingBehind)
     HWND w = open(c, "windows");
     minimise(w);
     POINT icon = icon_middle(w);
+    answers->by_steps("menu");
     desk->click(icon.x, icon.y);   // its title highlighted
+    desk->key(VK_ESCAPE);           // and its system menu closed
     ASSERT_TRUE(pump()) << desk->failure();
 
     struct step {

@@ -97,6 +97,7 @@ extern "C" {
 /* Font constants. */
 #define LF_FACESIZE       32
 #define FW_NORMAL         400
+#define FW_SEMIBOLD       600
 #define FW_BOLD           700
 #define ANSI_CHARSET      0
 #define OEM_CHARSET       255
@@ -210,6 +211,7 @@ int      FrameRect(HDC hdc, const RECT *rect, HBRUSH brush);
 void     InvertRect(HDC hdc, const RECT *rect);
 BOOL     Rectangle(HDC hdc, int left, int top, int right, int bottom);
 BOOL     PatBlt(HDC hdc, int x, int y, int width, int height, DWORD rop);
+COLORREF GetNearestColor(HDC hdc, COLORREF colour);
 DWORD    MoveTo(HDC hdc, int x, int y);
 DWORD    GetCurrentPosition(HDC hdc);
 BOOL     LineTo(HDC hdc, int x, int y);

@@ -97,11 +97,9 @@ void focus_rect(HDC dc, const RECT& r)
 {
     if (rect_empty(r))
         return;
-    auto invert = [&](int x, int y) {
-        COLORREF c = GetPixel(dc, x, y);
-        if (c != static_cast<COLORREF>(-1))
-            SetPixel(dc, x, y, c ^ 0x00FFFFFF);
-    };
+    // Inverted as the display inverts (on a palette display its index: light grey becomes
+    // dark grey).
+    auto invert = [&](int x, int y) { PatBlt(dc, x, y, 1, 1, DSTINVERT); };
     for (int x = r.left; x < r.right; ++x) {
         if (((x - r.left) & 1) == 0) {
             invert(x, r.top);

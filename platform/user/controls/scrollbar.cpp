@@ -13,6 +13,7 @@ namespace {
 struct bar_state {
     int min = 0, max = 100, pos = 0;
     int code = -1;          // what the pressed button holds, -1 when none
+    bool on_arrow = false;  // a held arrow has the pointer on it: it shows pressed
     int grab = 0;           // where in the thumb it was taken
     int track_pos = 0;      // the thumb's place while dragged
 };
@@ -35,12 +36,14 @@ geometry measure(HWND h, const bar_state& s, int pos)
     g.arrow = std::min(g.thickness, g.length / 2);
     g.track_start = g.arrow;
     g.track_end = g.length - g.arrow;
-    int track = g.track_end - g.track_start;
+    // The thumb's black ends fall on the lines that close the arrows when it stands next
+    // to one, so it travels from the first arrow's line to the last arrow's.
+    int track = g.track_end - g.track_start + 2;
     int thumb = std::min(g.thickness, GetSystemMetrics(SM_CXHTHUMB));
     if (s.max > s.min && track > thumb && IsWindowEnabled(h)) {
         g.thumb_len = thumb;
         long span = static_cast<long>(s.max) - s.min;
-        g.thumb_start = g.track_start + static_cast<int>((static_cast<long>(pos) - s.min) * (track - thumb) / span);
+        g.thumb_start = g.track_start - 1 + static_cast<int>((static_cast<long>(pos) - s.min) * (track - thumb) / span);
     }
     return g;
 }
@@ -59,16 +62,30 @@ void raised(HDC dc, const RECT& r)
     fill(dc, RECT{r.right - 1, r.top, r.right, r.bottom}, COLOR_BTNSHADOW);
 }
 
-void arrow(HDC dc, const RECT& r, int dir, bool enabled)   // 0 up, 1 down, 2 left, 3 right
+// A held arrow: a shadow line above and to the left and the face; its picture is drawn one
+// pixel lower and to the right.
+void sunken(HDC dc, const RECT& r)
 {
-    int cx = (r.left + r.right) / 2 - 1, cy = (r.top + r.bottom) / 2 - 1;
+    fill(dc, r, COLOR_BTNFACE);
+    fill(dc, RECT{r.left, r.top, r.right, r.top + 1}, COLOR_BTNSHADOW);
+    fill(dc, RECT{r.left, r.top, r.left + 1, r.bottom}, COLOR_BTNSHADOW);
+}
+
+// An arrow pointing along `dir` (0 up, 1 down, 2 left, 3 right), centred in r, as on the
+// window scroll bars: a head of four rows on a stem three wide and three long.
+void arrow(HDC dc, const RECT& r, int dir, bool enabled, int shift)
+{
+    int cx = (r.left + r.right) / 2 - 1 + shift, cy = (r.top + r.bottom) / 2 - 1 + shift;
     int colour = enabled ? COLOR_BTNTEXT : COLOR_BTNSHADOW;
-    for (int i = 0; i < 4; ++i) {
-        int half = (dir == 0 || dir == 2) ? i : 3 - i;
+    bool backwards = dir == 0 || dir == 2;   // the head at the low end
+    for (int i = 0; i < 7; ++i) {
+        int step = backwards ? i : 6 - i;    // 0 at the tip
+        int half = step < 4 ? step : 1;
+        int at = -3 + i;
         if (dir < 2)
-            fill(dc, RECT{cx - half, cy - 2 + i, cx + half + 1, cy - 1 + i}, colour);
+            fill(dc, RECT{cx - half, cy + at, cx + half + 1, cy + at + 1}, colour);
         else
-            fill(dc, RECT{cx - 2 + i, cy - half, cx - 1 + i, cy + half + 1}, colour);
+            fill(dc, RECT{cx + at, cy - half, cx + at + 1, cy + half + 1}, colour);
     }
 }
 
@@ -99,10 +116,18 @@ void paint(HWND h)
     RECT first = inset(along(g, 1, g.arrow - 1)), last = inset(along(g, g.length - g.arrow + 1, g.length - 1));
     fill(dc, inset(along(g, g.arrow - 1, g.arrow)), COLOR_WINDOWFRAME);
     fill(dc, inset(along(g, g.length - g.arrow, g.length - g.arrow + 1)), COLOR_WINDOWFRAME);
-    raised(dc, first);
-    raised(dc, last);
-    arrow(dc, first, g.vertical ? 0 : 2, enabled);
-    arrow(dc, last, g.vertical ? 1 : 3, enabled);
+    bool first_down = s->on_arrow && s->code == SB_LINEUP;
+    bool last_down = s->on_arrow && s->code == SB_LINEDOWN;
+    if (first_down)
+        sunken(dc, first);
+    else
+        raised(dc, first);
+    if (last_down)
+        sunken(dc, last);
+    else
+        raised(dc, last);
+    arrow(dc, first, g.vertical ? 0 : 2, enabled, first_down ? 1 : 0);
+    arrow(dc, last, g.vertical ? 1 : 3, enabled, last_down ? 1 : 0);
     fill(dc, inset(along(g, g.track_start, g.track_end)), COLOR_SCROLLBAR);
     if (g.thumb_len) {
         RECT thumb = inset(along(g, g.thumb_start, g.thumb_start + g.thumb_len));
@@ -130,10 +155,10 @@ void tell(HWND h, int code, int pos)
 int position_at(HWND h, const bar_state& s, int coord)
 {
     geometry g = measure(h, s, s.pos);
-    int room = (g.track_end - g.track_start) - g.thumb_len;
+    int room = (g.track_end - g.track_start + 2) - g.thumb_len;
     if (room <= 0)
         return s.pos;
-    int offset = std::max(0, std::min(room, coord - s.grab - g.track_start));
+    int offset = std::max(0, std::min(room, coord - s.grab - (g.track_start - 1)));
     return s.min + static_cast<int>(static_cast<long>(offset) * (s.max - s.min) / room);
 }
 
@@ -154,6 +179,10 @@ void press(HWND h, bar_state& s, POINT p)
     if (s.code < 0)
         return;
     SetCapture(h);
+    if (s.code == SB_LINEUP || s.code == SB_LINEDOWN) {
+        s.on_arrow = true;
+        InvalidateRect(h, nullptr, FALSE);
+    }
     // FIXME: a held arrow or page area does not repeat.
     if (s.code != SB_THUMBTRACK)
         tell(h, s.code, 0);
@@ -196,6 +225,18 @@ LRESULT CALLBACK scrollbar_proc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam)
         }
         return 0;
     case WM_MOUSEMOVE:
+        if (s && (s->code == SB_LINEUP || s->code == SB_LINEDOWN)) {
+            // The held arrow springs back while the pointer is off it.
+            bar_state& b = *s;
+            geometry g = measure(h, b, b.pos);
+            POINT p{static_cast<int16_t>(LOWORD(lParam)), static_cast<int16_t>(HIWORD(lParam))};
+            RECT box = b.code == SB_LINEUP ? along(g, 0, g.arrow) : along(g, g.length - g.arrow, g.length);
+            bool on = PtInRect(&box, p);
+            if (on != b.on_arrow) {
+                b.on_arrow = on;
+                InvalidateRect(h, nullptr, FALSE);
+            }
+        }
         if (s && s->code == SB_THUMBTRACK) {
             int coord = static_cast<int16_t>((style_of(h) & SBS_VERT) ? HIWORD(lParam) : LOWORD(lParam));
             int pos = position_at(h, *s, coord);
@@ -211,6 +252,7 @@ LRESULT CALLBACK scrollbar_proc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam)
             int code = s->code;
             int pos = s->track_pos;
             s->code = -1;
+            s->on_arrow = false;
             ReleaseCapture();
             InvalidateRect(h, nullptr, FALSE);
             if (code == SB_THUMBTRACK)
