@@ -9,8 +9,10 @@
 #include <unordered_map>
 #include <vector>
 
-#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <dos_watch.h>
 
@@ -21,6 +23,15 @@
 namespace tolvar::dos {
 
 namespace {
+
+// The record getdents64 gives (declared here: glibc has no header for it).
+struct linux_dirent64 {
+    uint64_t d_ino;
+    int64_t d_off;
+    unsigned short d_reclen;
+    unsigned char d_type;
+    char d_name[];
+};
 
 struct shown_directory {
     directory_state last;
@@ -53,13 +64,24 @@ directory_state poll_directory(const std::string& host_dir)
     struct stat st;
     if (stat(host_dir.c_str(), &st) != 0)
         return state;
-    DIR* listing = opendir(host_dir.c_str());
-    if (!listing)
+    int fd = open(host_dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
         return state;
-    while (const dirent* entry = readdir(listing))
-        if (strcmp(entry->d_name, ".") != 0 && strcmp(entry->d_name, "..") != 0)
-            ++state.entries;
-    closedir(listing);
+    // Counted straight from the kernel's records, a quarter of a megabyte at a time: a folder
+    // of 10,000 entries is one call.
+    static std::vector<char> buffer(256 * 1024);
+    for (;;) {
+        long size = syscall(SYS_getdents64, fd, buffer.data(), buffer.size());
+        if (size <= 0)
+            break;
+        for (long offset = 0; offset < size;) {
+            const auto* entry = reinterpret_cast<const linux_dirent64*>(buffer.data() + offset);
+            if (strcmp(entry->d_name, ".") != 0 && strcmp(entry->d_name, "..") != 0)
+                ++state.entries;
+            offset += entry->d_reclen;
+        }
+    }
+    close(fd);
     state.valid = true;
     state.ctime_ns = nanoseconds(st.st_ctim);
     state.mtime_ns = nanoseconds(st.st_mtim);

@@ -25,7 +25,7 @@ bool remote_watches();
 // The poller's state: every directory once more unknown (tests, and a fresh drive table).
 void forget_shown_directories();
 // How often a polled directory is checked, in milliseconds of program time.
-constexpr uint32_t poll_interval_ms = 3000;
+constexpr uint32_t poll_interval_ms = 5000;
 
 // One poll of a directory: its change and modification times and the number of its entries.
 struct directory_state {

@@ -410,7 +410,7 @@ TEST_F(Refresh, ARemoteDrivesFoldersArePolled)
     DWORD count = FileChangeCount;
     std::ofstream(share / "data/b.txt") << "x";
     outside();
-    ASSERT_TRUE(ticks(4));
+    ASSERT_TRUE(ticks(6));
     EXPECT_EQ(names(data), ".. a.txt b.txt");
     EXPECT_EQ(FileChangeCount, count) << "no watch reported it: the poll found it";
 }
