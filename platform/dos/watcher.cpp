@@ -227,7 +227,8 @@ void convert(const inotify_event& event, watch& w, batch_tables& tables, std::ve
         out.push_back(report { action, dos_join(dos_dir, fold(name)) });
 }
 
-// Events were lost: every watched directory is read again by whoever shows it, through a
+// Events were lost: every watched directory is read again by whoever shows it. A directory
+// shown in a window is flagged to be read again (even an empty root); any other is named by a
 // rename report of an entry it holds (".." of a subdirectory, the first entry of a root).
 void report_lost_events(std::vector<report>& out)
 {
@@ -235,6 +236,10 @@ void report_lost_events(std::vector<report>& out)
     for (const int wd : s.recency) {
         watch& w = s.by_descriptor[wd];
         forget_directory(w.host_dir);
+        if (w.shown) {
+            s.lost.insert(w.host_dir);
+            continue;
+        }
         for (const std::string& dos_dir : w.dos_dirs) {
             if (dos_dir.size() > 3) {
                 out.push_back(report { 0x5600, dos_join(dos_dir, "..") });

@@ -419,6 +419,10 @@ TEST_F(Refresh, AnOverflowingQueueMakesEveryShownFolderReadAgain)
 {
     file("busy/keep.txt");
     file("quiet/q.txt");
+    fs::path empty = tree.root() / "empty";
+    fs::create_directories(empty);
+    ASSERT_TRUE(tolvar::dos::add_drive('e', empty.string(), tolvar::dos::drive_kind::fixed));
+    HWND e = open(drive_window(), "e:");
     root = open_c();
     HWND busy = open(root, "busy");
     HWND quiet = open(root, "quiet");
@@ -433,9 +437,11 @@ TEST_F(Refresh, AnOverflowingQueueMakesEveryShownFolderReadAgain)
     for (int i = 0; i <= limit / 2 + 10; ++i)
         unlink((dir / ("f" + std::to_string(i))).c_str());
     file("quiet/late.txt");   // its event is lost with the rest
+    std::ofstream(empty / "late.txt") << "x";   // and so is this one, in an empty root
     outside();
     ASSERT_TRUE(ticks(3));
     EXPECT_EQ(names(quiet), ".. late.txt q.txt");
+    EXPECT_EQ(names(e), "late.txt");
     EXPECT_EQ(names(busy), ".. keep.txt");
 }
 
