@@ -12,6 +12,7 @@
 #include "dos/polling.h"
 #include "dos/watcher.h"
 #include "kernel/failure_injection.h"
+#include "kernel/kernel.h"
 #include "kernel/program_time.h"
 #include "user/event_loop.h"
 
@@ -443,6 +444,44 @@ TEST_F(Refresh, AnOverflowingQueueMakesEveryShownFolderReadAgain)
     EXPECT_EQ(names(quiet), ".. late.txt q.txt");
     EXPECT_EQ(names(e), "late.txt");
     EXPECT_EQ(names(busy), ".. keep.txt");
+}
+
+} // namespace
+
+namespace {
+
+HGLOBAL CALLBACK earlier_owner(WORD, LPCSTR) { return 0; }
+
+TEST_F(Refresh, StartUpTakesTheSlotAndClosingTheDriveWindowGivesItBack)
+{
+    PutBackPrev();
+    auto* block = reinterpret_cast<unsigned char*>(GetProcAddress(GetModuleHandle("KERNEL"), "THHOOK"));
+    auto slot = [&] {
+        std::pair<FILECHANGEPROC, HTASK> s;
+        std::memcpy(&s.first, block + 254, sizeof s.first);
+        std::memcpy(&s.second, block + 254 + sizeof s.first, sizeof s.second);
+        return s;
+    };
+    FILECHANGEPROC earlier = earlier_owner;
+    HTASK earlier_task = tolvar::kernel::start_task();
+    std::memcpy(block + 254, &earlier, sizeof earlier);
+    std::memcpy(block + 254 + sizeof earlier, &earlier_task, sizeof earlier_task);
+
+    std::pair<FILECHANGEPROC, HTASK> during {};
+    desk->when_waiting([&] {
+        during = slot();
+        PostMessage(TLWnd, WM_CLOSE, 0, 0);
+    });
+    char empty[] = "";
+    EXPECT_EQ(WINMAIN(program_instance, 0, empty, SW_SHOWNORMAL), 0);
+    EXPECT_EQ(during.first, &FILECDRPROC);
+    EXPECT_EQ(during.second, GetCurrentTask());
+    EXPECT_EQ(slot().first, &earlier_owner) << "given back at the end";
+    EXPECT_EQ(slot().second, earlier_task);
+    tolvar::kernel::end_task(earlier_task);
+    std::memset(block + 254, 0, sizeof(FILECHANGEPROC) + sizeof(HTASK));
+    TLWnd = 0;
+    LoadImages(program_instance);
 }
 
 } // namespace
