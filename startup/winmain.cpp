@@ -7,6 +7,7 @@
 #include <dos.h>
 #include <dir.h>
 
+#include "changes/changes.h"
 #include "startup/startup.h"
 #include "windows/folders.h"
 
@@ -48,9 +49,10 @@ int PASCAL WINMAIN(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine
     }
     TLWnd = hWnd;
 
-    /* FIXME: the file-change hook (InstallFileCdr), the DeskFiles (OpenDFPWindow, ShowDeskFiles
-     * with InitDeskFiles set) and the trash window (ShowTrash, when TrashOn) join here as they
-     * are written. */
+    InstallFileCdr((FILECHANGEPROC)MakeProcInstance((FARPROC)FILECDRPROC, hInstance));
+
+    /* FIXME: the DeskFiles (OpenDFPWindow, ShowDeskFiles with InitDeskFiles set) and the trash
+     * window (ShowTrash, when TrashOn) join here as they are written. */
 
     SetFocus(TLWnd);
     if (ShellMode) {

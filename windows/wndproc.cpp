@@ -13,6 +13,7 @@
 #include <dos.h>
 #include <dir.h>
 
+#include "changes/changes.h"
 #include "deskfiles/deskfiles.h"
 #include "fileops/fileops.h"
 #include "looks/looks.h"
@@ -351,10 +352,11 @@ static LRESULT Close(HWND hWnd, LPWindowMem lpWin, Serving *lpServing)
         /* As the system shell, closing the drive window ends Windows, after the question. */
         if (ShellMode && !ShellModeClose())
             return 0;
-        /* FIXME: after Cleanup the file-change hook is given back and the trash recycled. */
+        /* FIXME: after the file-change hook is given back, the trash is recycled. */
         KillTimer(TLWnd, UPDATE_TIMER);
         Release(lpServing);
         Cleanup();
+        PutBackPrev();
         PostQuitMessage(0);
         return 0;
     }
@@ -507,8 +509,10 @@ LRESULT CALLBACK WNDPROC(HWND hWnd, UINT Message, WPARAM wParam, LPARAM lParam)
         Scroll(lpWin, GET_WM_VSCROLL_CODE(wParam, lParam), GET_WM_VSCROLL_POS(wParam, lParam));
         break;
     case WM_TIMER:
-        /* FIXME: the refresh after file changes (the change count against the count of the
-         * previous tick) runs here once the file-change hook exists. */
+        /* The drive window's once-a-second tick, and the ticks posted after file operations:
+         * the refresh after file changes. */
+        if (lpWin->Type == WIN_DISK)
+            FileChangeTick();
         Result = Default(&Serve, Message, wParam, lParam);
         break;
     case WM_ENDSESSION:
@@ -516,7 +520,7 @@ LRESULT CALLBACK WNDPROC(HWND hWnd, UINT Message, WPARAM wParam, LPARAM lParam)
          * of its own) goes first. */
         if (wParam && lpWin->Type == WIN_FOLDER)
             ShowStatusBar(lpWin, 0);
-        Result = DefWindowProc(hWnd, Message, wParam, lParam);
+        Result = Default(&Serve, Message, wParam, lParam);
         break;
     case WM_CLOSE:
         Result = Close(hWnd, lpWin, &Serve);

@@ -1,14 +1,19 @@
 // The inotify side of change reporting.
 //
 // Each directory listed with a wildcard search is watched; the set is bounded, the least
-// recently listed directory giving up its watch first. Events are read only when the message
-// loop calls deliver_outside_changes, so reports reach the program on its own thread.
+// recently listed directory giving up its watch first, except that directories shown in the
+// program's windows give theirs up only when no other is left. A watched directory that is
+// renamed has its watch (and those of the directories below it) moved to the new name when
+// the rename is seen in a watched parent, and dropped otherwise, so that its changes are never
+// reported under the old path. Events are read only when the message loop calls
+// deliver_outside_changes, so reports reach the program on its own thread.
 #include "dos/watcher.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <list>
 #include <memory>
+#include <unordered_set>
 #include <unordered_map>
 #include <vector>
 
@@ -17,7 +22,9 @@
 #include <unistd.h>
 
 #include "dos/change_report.h"
+#include "dos/drive_table.h"
 #include "dos/name_cache.h"
+#include "dos/polling.h"
 #include "dos/resolve.h"
 #include "dos/short_names.h"
 
@@ -34,6 +41,7 @@ struct watch {
     std::vector<std::string> dos_dirs;  // the DOS paths it was listed under, newest first
     std::string first_entry;            // first entry of the last listing (for roots)
     std::list<int>::iterator place;     // in the recency list
+    bool shown = false;                 // shown in a window: kept before the others
 };
 
 struct watcher_state {
@@ -43,6 +51,8 @@ struct watcher_state {
     std::unordered_map<int, watch> by_descriptor;
     std::unordered_map<std::string, int> by_directory;
     std::list<int> recency;  // most recently listed first
+    std::unordered_set<std::string> lost;   // shown directories that lost their watch
+    bool remote_watches = true;
 };
 
 watcher_state& state()
@@ -75,11 +85,78 @@ void forget_watch(int wd, bool remove_from_kernel)
     s.by_descriptor.erase(it);
 }
 
-void drop_least_recent()
+// Makes room: the least recently listed watch that no window shows goes. False when every
+// watch is of a shown directory: those are never given up for another.
+bool drop_least_recent()
 {
     auto& s = state();
-    if (!s.recency.empty())
-        forget_watch(s.recency.back(), true);
+    for (auto it = s.recency.rbegin(); it != s.recency.rend(); ++it)
+        if (!s.by_descriptor[*it].shown) {
+            forget_watch(*it, true);
+            return true;
+        }
+    return false;
+}
+
+bool below(const std::string& path, const std::string& dir, char separator)
+{
+    return path.size() > dir.size() && path.compare(0, dir.size(), dir) == 0 &&
+           (path[dir.size()] == separator || dir.back() == separator);
+}
+
+// Drops the watch of a host directory and those of every directory below it.
+void forget_tree(const std::string& host_dir)
+{
+    auto& s = state();
+    std::vector<int> gone;
+    for (const auto& [wd, w] : s.by_descriptor)
+        if (w.host_dir == host_dir || below(w.host_dir, host_dir, '/'))
+            gone.push_back(wd);
+    for (int wd : gone)
+        forget_watch(wd, true);
+}
+
+// A watched directory renamed from old_host to new_host (DOS paths old_dos to new_dos): its
+// watch and those below it follow. Names of it that are not below old_dos are dropped; a
+// watch left without a name goes. Gives the descriptors moved.
+std::vector<int> move_tree(const std::string& old_host, const std::string& new_host,
+                           const std::vector<std::string>& old_dos, const std::string& new_dos)
+{
+    auto& s = state();
+    std::vector<int> moved, gone;
+    for (auto& [wd, w] : s.by_descriptor) {
+        if (w.host_dir != old_host && !below(w.host_dir, old_host, '/'))
+            continue;
+        std::vector<std::string> names;
+        for (const std::string& name : w.dos_dirs)
+            for (const std::string& from : old_dos)
+                if (name == from || below(name, from, '\\')) {
+                    names.push_back(new_dos + name.substr(from.size()));
+                    break;
+                }
+        std::string host = new_host + w.host_dir.substr(old_host.size());
+        if (names.empty() || s.by_directory.count(host)) {
+            gone.push_back(wd);
+            continue;
+        }
+        s.by_directory.erase(w.host_dir);
+        s.by_directory[host] = wd;
+        w.host_dir = host;
+        w.dos_dirs = names;
+        moved.push_back(wd);
+    }
+    for (int wd : gone)
+        forget_watch(wd, true);
+    return moved;
+}
+
+bool watched_drive(const std::string& dos_dir)
+{
+    if (state().remote_watches || dos_dir.size() < 2 || dos_dir[1] != ':')
+        return true;
+    char letter = static_cast<char>(dos_dir[0] | 0x20);
+    const drive_info* info = find_drive(letter - 'a');
+    return !info || info->kind != drive_kind::remote;
 }
 
 // One converted event.
@@ -150,7 +227,8 @@ void convert(const inotify_event& event, watch& w, batch_tables& tables, std::ve
         out.push_back(report { action, dos_join(dos_dir, fold(name)) });
 }
 
-// Events were lost: every watched directory is read again by whoever shows it, through a
+// Events were lost: every watched directory is read again by whoever shows it. A directory
+// shown in a window is flagged to be read again (even an empty root); any other is named by a
 // rename report of an entry it holds (".." of a subdirectory, the first entry of a root).
 void report_lost_events(std::vector<report>& out)
 {
@@ -158,6 +236,10 @@ void report_lost_events(std::vector<report>& out)
     for (const int wd : s.recency) {
         watch& w = s.by_descriptor[wd];
         forget_directory(w.host_dir);
+        if (w.shown) {
+            s.lost.insert(w.host_dir);
+            continue;
+        }
         for (const std::string& dos_dir : w.dos_dirs) {
             if (dos_dir.size() > 3) {
                 out.push_back(report { 0x5600, dos_join(dos_dir, "..") });
@@ -184,7 +266,7 @@ int change_watch_descriptor() { return descriptor(); }
 void watch_listed_directory(const std::string& host_dir, const std::string& dos_dir)
 {
     auto& s = state();
-    if (descriptor() < 0)
+    if (descriptor() < 0 || !watched_drive(dos_dir))
         return;
     auto known = s.by_directory.find(host_dir);
     int wd = -1;
@@ -192,13 +274,15 @@ void watch_listed_directory(const std::string& host_dir, const std::string& dos_
         wd = known->second;
     } else {
         while (s.by_descriptor.size() >= s.limit)
-            drop_least_recent();
+            if (!drop_least_recent())
+                return;   // the shown directories hold every watch
         for (;;) {
             wd = inotify_add_watch(s.fd, host_dir.c_str(), watch_events);
-            if (wd >= 0 || errno != ENOSPC || s.by_descriptor.empty())
+            if (wd >= 0 || errno != ENOSPC)
                 break;
             // The host allows fewer watches than the bound: the oldest make room.
-            drop_least_recent();
+            if (!drop_least_recent())
+                break;
         }
         if (wd < 0)
             return;
@@ -237,6 +321,15 @@ int deliver_outside_changes()
     std::vector<report> reports;
     batch_tables tables;
     bool lost = false;
+    // Directories renamed in this batch: the old name by the event's cookie until the new
+    // name arrives; directories that reported their own move; watches moved already.
+    struct moving {
+        std::string host;
+        std::vector<std::string> dos;
+    };
+    std::unordered_map<uint32_t, moving> moves;
+    std::vector<int> moved_self;
+    std::unordered_set<int> moved;
     alignas(inotify_event) char buffer[64 * 1024];
     for (;;) {
         ssize_t size = read(s.fd, buffer, sizeof buffer);
@@ -255,18 +348,48 @@ int deliver_outside_changes()
             if (it == s.by_descriptor.end())
                 continue;
             if (event.mask & IN_IGNORED) {
+                // The host dropped it (the directory went, or its file system).
+                if (it->second.shown)
+                    s.lost.insert(it->second.host_dir);
                 forget_watch(event.wd, false);
                 continue;
             }
             if (event.mask & IN_MOVE_SELF) {
-                // Its DOS paths no longer name it; the parent's watch reports the move.
-                forget_watch(event.wd, true);
+                // Its DOS paths no longer name it: the parent's watch, if any, gives the new.
+                moved_self.push_back(event.wd);
                 continue;
             }
             if (event.len == 0 || event.name[0] == 0)
                 continue;
-            convert(event, it->second, tables, reports);
+            watch& w = it->second;
+            if ((event.mask & IN_ISDIR) && (event.mask & IN_MOVED_FROM)) {
+                std::string name = fold(tables.short_name(w.host_dir, event.name, true));
+                moving from { host_join(w.host_dir, event.name), {} };
+                for (const std::string& dos_dir : w.dos_dirs)
+                    from.dos.push_back(dos_join(dos_dir, name));
+                moves[event.cookie] = std::move(from);
+            } else if ((event.mask & IN_ISDIR) && (event.mask & IN_MOVED_TO) && !w.dos_dirs.empty()) {
+                auto from = moves.find(event.cookie);
+                if (from != moves.end()) {
+                    convert(event, w, tables, reports);
+                    std::string name = fold(tables.short_name(w.host_dir, event.name, false));
+                    for (int wd : move_tree(from->second.host, host_join(w.host_dir, event.name),
+                                            from->second.dos, dos_join(w.dos_dirs.front(), name)))
+                        moved.insert(wd);
+                    moves.erase(from);
+                    continue;
+                }
+            }
+            convert(event, w, tables, reports);
         }
+    }
+    // Renamed out of sight: what was watched there is watched no more.
+    for (const auto& [cookie, from] : moves)
+        forget_tree(from.host);
+    for (int wd : moved_self) {
+        auto it = s.by_descriptor.find(wd);
+        if (it != s.by_descriptor.end() && !moved.count(wd))
+            forget_tree(it->second.host_dir);
     }
     if (lost)
         report_lost_events(reports);
@@ -293,8 +416,14 @@ void set_watch_limit(size_t limit)
 {
     auto& s = state();
     s.limit = limit == 0 ? 1 : limit;
-    while (s.by_descriptor.size() > s.limit)
-        drop_least_recent();
+    while (s.by_descriptor.size() > s.limit) {
+        if (drop_least_recent())
+            continue;
+        // Shown directories only: the least recent is polled from now on, and read once.
+        int wd = s.recency.back();
+        s.lost.insert(s.by_descriptor[wd].host_dir);
+        forget_watch(wd, true);
+    }
 }
 
 size_t watch_count() { return state().by_descriptor.size(); }
@@ -303,7 +432,37 @@ void drop_all_watches()
 {
     auto& s = state();
     while (!s.recency.empty())
-        drop_least_recent();
+        forget_watch(s.recency.back(), true);
+    s.lost.clear();
 }
+
+void mark_watch_shown(const std::string& host_dir, bool shown)
+{
+    auto& s = state();
+    auto known = s.by_directory.find(host_dir);
+    if (known != s.by_directory.end())
+        s.by_descriptor[known->second].shown = shown;
+    if (!shown)
+        s.lost.erase(host_dir);
+}
+
+bool keep_shown_watch(const std::string& host_dir, const std::string& dos_dir)
+{
+    auto& s = state();
+    if (s.by_directory.count(host_dir))
+        return true;
+    if (descriptor() < 0 || !watched_drive(dos_dir))
+        return false;
+    watch_listed_directory(host_dir, dos_dir);
+    return s.by_directory.count(host_dir) != 0;
+}
+
+bool take_lost_watch(const std::string& host_dir)
+{
+    return state().lost.erase(host_dir) != 0;
+}
+
+void set_remote_watches(bool on) { state().remote_watches = on; }
+bool remote_watches() { return state().remote_watches; }
 
 } // namespace tolvar::dos

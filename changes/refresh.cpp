@@ -1,0 +1,521 @@
+/* The refresh: the change list turned into updates of the folder windows that show the
+ * changed items' directories, run from the drive window's timer once the change number has
+ * not moved for a tick.
+ *
+ * Each record is handled in list order; for each folder window whose path is the changed
+ * item's directory, the item's record is added, removed, updated, or the window is told to
+ * read its directory again. Two marks live for the whole run: once set, the clear-selection
+ * mark and the re-sort mark apply to every matching window handled from then on. Each window
+ * is cleared, sorted and repainted once, at the end of the run, when a mark was set by the
+ * time of its last match: a burst of n changes then costs one sort, not n. Names are found
+ * through a table of the window's names made once per run, so a burst never walks the list
+ * once per change either. */
+#include <stdlib.h>
+#include <string.h>
+
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include <dos.h>
+#include <dir.h>
+#include <dos_watch.h>
+
+#include "changes/changes.h"
+#include "resources/ids.h"
+#include "startup/startup.h"
+
+DWORD LastChangeCount;
+DWORD DoneChangeCount;
+
+#define CMD_FRAME_REFRESH 1003   /* what the system's file manager is sent after changes */
+
+/* The groups of action codes. */
+enum ChangeGroup { GROUP_NONE, GROUP_ADD, GROUP_REMOVE, GROUP_REREAD, GROUP_UPDATE, GROUP_ATTRIB };
+
+static ChangeGroup GroupOf(short Action)
+{
+    if ((Action >= 0x3900 && Action <= 0x39FF) || (Action >= 0x3C00 && Action <= 0x3CFF)
+        || (Action >= 0x5A00 && Action <= 0x5BFF) || (Action >= 0x6C00 && Action <= 0x6CFF))
+        return GROUP_ADD;
+    if (Action >= 0x3A00 && Action <= 0x41FF)
+        return GROUP_REMOVE;
+    if (Action >= 0x5600 && Action <= 0x56FF)
+        return GROUP_REREAD;
+    if (Action >= 0x5700 && Action <= 0x57FF)
+        return GROUP_UPDATE;
+    if (Action >= 0x4300 && Action <= 0x43FF)
+        return GROUP_ATTRIB;
+    return GROUP_NONE;
+}
+
+/* What one run knows of one window of the list (in list order). */
+struct RunWindow {
+    HGLOBAL hWinMem;
+    DWORD   LastStep;      /* the step of its last match, 0 for none */
+    BOOL    Indexed;
+    std::unordered_map<std::string, HGLOBAL> Names;   /* Name -> record, once indexed */
+};
+
+/* Frees a record that is not (or no longer) in any list, with the image it owns. */
+static void FreeIconRecord(HGLOBAL hIcon)
+{
+    LPIconRecord lpIcon = (LPIconRecord)GlobalLock(hIcon);
+
+    if (lpIcon) {
+        if (lpIcon->hIcon && !SharedImage(lpIcon->hIcon))
+            DestroyIcon(lpIcon->hIcon);
+        GlobalUnlock(hIcon);
+    }
+    GlobalFree(hIcon);
+}
+
+/* Links a record in at the head of the window's list. */
+static void LinkAtHead(HGLOBAL hIcon, LPIconRecord lpIcon, LPWindowMem lpWin)
+{
+    lpIcon->hPrevIcon = 0;
+    lpIcon->hNextIcon = lpWin->hFirstIcon;
+    if (lpWin->hFirstIcon) {
+        LPIconRecord lpFirst = (LPIconRecord)GlobalLock(lpWin->hFirstIcon);
+        if (lpFirst) {
+            lpFirst->hPrevIcon = hIcon;
+            GlobalUnlock(lpWin->hFirstIcon);
+        }
+    }
+    lpWin->hFirstIcon = hIcon;
+    lpWin->IconCount++;
+    IconListChanged();
+}
+
+/* Unlinks a record known to be in the window's list and frees it. */
+static void UnlinkAndFree(HGLOBAL hIcon, LPWindowMem lpWin)
+{
+    LPIconRecord lpIcon = (LPIconRecord)GlobalLock(hIcon);
+    HGLOBAL hPrev, hNext;
+
+    if (!lpIcon)
+        return;
+    hPrev = lpIcon->hPrevIcon;
+    hNext = lpIcon->hNextIcon;
+    GlobalUnlock(hIcon);
+    if (hPrev) {
+        LPIconRecord lpPrev = (LPIconRecord)GlobalLock(hPrev);
+        if (lpPrev) {
+            lpPrev->hNextIcon = hNext;
+            GlobalUnlock(hPrev);
+        }
+    } else {
+        lpWin->hFirstIcon = hNext;
+    }
+    if (hNext) {
+        LPIconRecord lpNext = (LPIconRecord)GlobalLock(hNext);
+        if (lpNext) {
+            lpNext->hPrevIcon = hPrev;
+            GlobalUnlock(hNext);
+        }
+    }
+    FreeIconRecord(hIcon);
+    lpWin->IconCount--;
+    IconListChanged();
+}
+
+/* AddIcon: puts a new record at the head of the window's list and counts it, unless the
+ * window already holds one of the same Name, in which case the new record is freed. Gives 0
+ * either way, -1 when a record cannot be locked. The caller sorts. */
+int AddIcon(HGLOBAL hIcon, LPWindowMem lpWin)
+{
+    LPIconRecord lpNew = (LPIconRecord)GlobalLock(hIcon);
+    HGLOBAL hAt = lpWin->hFirstIcon;
+
+    if (!lpNew)
+        return -1;
+    while (hAt) {
+        LPIconRecord lpAt = (LPIconRecord)GlobalLock(hAt);
+        HGLOBAL hNext;
+        BOOL Same;
+
+        if (!lpAt) {
+            GlobalUnlock(hIcon);
+            return -1;
+        }
+        Same = strcmp(lpAt->Name, lpNew->Name) == 0;
+        hNext = lpAt->hNextIcon;
+        GlobalUnlock(hAt);
+        if (Same) {
+            GlobalUnlock(hIcon);
+            FreeIconRecord(hIcon);
+            return 0;
+        }
+        hAt = hNext;
+    }
+    LinkAtHead(hIcon, lpNew, lpWin);
+    GlobalUnlock(hIcon);
+    return 0;
+}
+
+/* RemoveIcon: unlinks and frees a record of the window and lowers its count. Gives 0, also
+ * when the record is not in the list (nothing then changes). The selection is left alone. */
+int RemoveIcon(HGLOBAL hIcon, LPWindowMem lpWin)
+{
+    HGLOBAL hAt = lpWin->hFirstIcon;
+
+    while (hAt && hAt != hIcon) {
+        LPIconRecord lpAt = (LPIconRecord)GlobalLock(hAt);
+        HGLOBAL hNext;
+
+        if (!lpAt)
+            return 0;
+        hNext = lpAt->hNextIcon;
+        GlobalUnlock(hAt);
+        hAt = hNext;
+    }
+    if (hAt)
+        UnlinkAndFree(hIcon, lpWin);
+    return 0;
+}
+
+/* The table of a window's names, made on first need in a run. */
+static void IndexNames(RunWindow &Run, LPWindowMem lpWin)
+{
+    HGLOBAL hAt = lpWin->hFirstIcon;
+
+    if (Run.Indexed)
+        return;
+    Run.Indexed = TRUE;
+    Run.Names.reserve((size_t)(lpWin->IconCount > 0 ? lpWin->IconCount : 0) * 2);
+    while (hAt) {
+        LPIconRecord lpAt = (LPIconRecord)GlobalLock(hAt);
+        HGLOBAL hNext;
+
+        if (!lpAt)
+            return;
+        Run.Names.emplace(lpAt->Name, hAt);   /* the first of equal names counts */
+        hNext = lpAt->hNextIcon;
+        GlobalUnlock(hAt);
+        hAt = hNext;
+    }
+}
+
+static HGLOBAL FindName(RunWindow &Run, LPWindowMem lpWin, LPCSTR lpName)
+{
+    IndexNames(Run, lpWin);
+    auto Found = Run.Names.find(lpName);
+    return Found == Run.Names.end() ? 0 : Found->second;
+}
+
+/* A new record for a found item, made as directory reading makes one (without looking up an
+ * icon choice); 0 when it cannot be made. */
+static HGLOBAL MakeIconRecord(HINSTANCE hInstance, LPCSTR lpDir, const struct ffblk *lpFound)
+{
+    HGLOBAL hIcon = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(IconRecord));
+    LPIconRecord lpIcon;
+    char File[150];
+
+    if (!hIcon)
+        return 0;
+    lpIcon = (LPIconRecord)GlobalLock(hIcon);
+    if (!lpIcon) {
+        GlobalFree(hIcon);
+        return 0;
+    }
+    memcpy(lpIcon->Name, lpFound->ff_name, sizeof(lpIcon->Name) - 1);
+    lpIcon->Name[sizeof(lpIcon->Name) - 1] = '\0';
+    strlwr(lpIcon->Name);
+    strcpy(lpIcon->Path, lpDir);
+    strcat(lpIcon->Path, "\\");
+    lpIcon->Args[0] = '\0';
+    lpIcon->Date = lpFound->ff_fdate;
+    lpIcon->Size = lpFound->ff_fsize;
+    lpIcon->Kind = KIND_OWNICON;
+    strcpy(File, lpIcon->Path);
+    strcat(File, lpIcon->Name);
+    strcpy(lpIcon->IconFile, File);
+    lpIcon->IconNum = 0;
+    lpIcon->hIcon = GetIconImage(hInstance, lpIcon, lpIcon->IconFile, 0);
+    lpIcon->IconX = lpIcon->IconY = 0;
+    GlobalUnlock(hIcon);
+    return hIcon;
+}
+
+/* The marks of one run: the step at which each was set, 0 while it is clear. */
+struct RunMarks {
+    DWORD Step;
+    DWORD ClearSel;
+    DWORD Resort;
+};
+
+static void SetMark(DWORD &Mark, const RunMarks &Marks)
+{
+    if (!Mark)
+        Mark = Marks.Step;
+}
+
+/* One change for one window that shows its directory. */
+static void HandleChange(RunWindow &Run, LPWindowMem lpWin, LPChangedPath lpChange, LPCSTR lpDir,
+                         LPCSTR lpName, RunMarks &Marks)
+{
+    HINSTANCE hInstance = (HINSTANCE)GetWindowWord(lpWin->hWnd, GWW_HINSTANCE);
+    ChangeGroup Group = GroupOf(lpChange->Action);
+    struct ffblk Found;
+    HGLOBAL hIcon;
+
+    if (Group == GROUP_NONE)
+        return;
+    if (Group == GROUP_ADD) {
+        if (findfirst(lpChange->Path, &Found, READFLAGS) != 0)
+            return;
+        IndexNames(Run, lpWin);
+        hIcon = MakeIconRecord(hInstance, lpDir, &Found);
+        if (hIcon) {
+            char Name[13];
+            memcpy(Name, Found.ff_name, sizeof(Name) - 1);
+            Name[sizeof(Name) - 1] = '\0';
+            strlwr(Name);
+            if (Run.Names.count(Name)) {
+                FreeIconRecord(hIcon);
+            } else {
+                LPIconRecord lpIcon = (LPIconRecord)GlobalLock(hIcon);
+                if (lpIcon) {
+                    LinkAtHead(hIcon, lpIcon, lpWin);
+                    GlobalUnlock(hIcon);
+                    Run.Names.emplace(Name, hIcon);
+                    /* Positions after the new item move: the selection would name neighbours. */
+                    SetMark(Marks.ClearSel, Marks);
+                } else {
+                    GlobalFree(hIcon);
+                }
+            }
+        }
+        SetMark(Marks.Resort, Marks);
+        return;
+    }
+
+    hIcon = FindName(Run, lpWin, lpName);
+    if (!hIcon)
+        return;
+    switch (Group) {
+    case GROUP_REMOVE: {
+        char Section[160];
+        LPIconRecord lpIcon = (LPIconRecord)GlobalLock(hIcon);
+        if (!lpIcon)
+            return;
+        strcpy(Section, lpIcon->Path);
+        strcat(Section, lpIcon->Name);
+        GlobalUnlock(hIcon);
+        WritePrivateProfileString(Section, NULL, NULL, PROFILE);
+        Run.Names.erase(lpName);
+        UnlinkAndFree(hIcon, lpWin);
+        SetMark(Marks.ClearSel, Marks);
+        SetMark(Marks.Resort, Marks);
+        break;
+    }
+    case GROUP_REREAD:
+        PostMessage(lpWin->hWnd, WM_COMMAND, CMD_UPDATE, 0);
+        SetMark(Marks.ClearSel, Marks);
+        break;
+    case GROUP_UPDATE:
+        if (findfirst(lpChange->Path, &Found, READFLAGS) == 0) {
+            LPIconRecord lpIcon = (LPIconRecord)GlobalLock(hIcon);
+            if (lpIcon) {
+                lpIcon->Date = Found.ff_fdate;
+                lpIcon->Size = Found.ff_fsize;
+                GlobalUnlock(hIcon);
+            }
+        }
+        break;
+    case GROUP_ATTRIB: {
+        unsigned Attrib;
+        if (_dos_getfileattr(lpChange->Path, &Attrib) != 0)
+            break;
+        if ((Attrib & (FA_HIDDEN | FA_SYSTEM)) && !ShowHidden) {
+            Run.Names.erase(lpName);
+            UnlinkAndFree(hIcon, lpWin);
+            SetMark(Marks.ClearSel, Marks);
+            SetMark(Marks.Resort, Marks);
+        } else if (ShowHidden && findfirst(lpChange->Path, &Found, READFLAGS) == 0) {
+            SetMark(Marks.Resort, Marks);
+        }
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+/* The record after one that could not be locked: found from the newest along the older
+ * links. */
+static HGLOBAL NextAfter(HGLOBAL hChange)
+{
+    HGLOBAL hAt = hPrevPath;
+
+    while (hAt && hAt != hChange) {
+        LPChangedPath lpAt = (LPChangedPath)GlobalLock(hAt);
+        HGLOBAL hOlder;
+
+        if (!lpAt)
+            return 0;
+        hOlder = lpAt->hPrevChange;
+        GlobalUnlock(hAt);
+        if (hOlder == hChange)
+            return hAt;
+        hAt = hOlder;
+    }
+    return 0;
+}
+
+/* A window's selection, all of it: also when the window has no icons left. */
+static void ClearSelection(LPWindowMem lpWin)
+{
+    RemAllSelIcons(lpWin);
+    while (lpWin->hFirstSel) {
+        HGLOBAL hSel = lpWin->hFirstSel;
+        LPSelEntry lpSel = (LPSelEntry)GlobalLock(hSel);
+
+        lpWin->hFirstSel = lpSel ? lpSel->hNextSel : 0;
+        if (lpSel)
+            GlobalUnlock(hSel);
+        GlobalFree(hSel);
+    }
+}
+
+/* UpdateTLWindows: handles every change from hFirst on, freeing each record once it has been
+ * handled. A record's newer link is read after it has been handled, so changes reported
+ * meanwhile (the run's own profile writes) are handled in the same run. A record that cannot
+ * be locked is freed and the run goes on. Gives 0, or -1 when some record could not be
+ * locked. */
+int UpdateTLWindows(HGLOBAL hFirst)
+{
+    std::vector<RunWindow> Windows;
+    RunMarks Marks = { 0, 0, 0 };
+    HGLOBAL hChange = hFirst, hWinMem;
+    int Result = 0;
+
+    for (hWinMem = hFirstWin; hWinMem;) {
+        LPWindowMem lpWin = (LPWindowMem)GlobalLock(hWinMem);
+        if (!lpWin)
+            break;
+        Windows.push_back(RunWindow { hWinMem, 0, FALSE, {} });
+        HGLOBAL hNext = lpWin->hNextWin;
+        GlobalUnlock(hWinMem);
+        hWinMem = hNext;
+    }
+
+    while (hChange) {
+        LPChangedPath lpChange = (LPChangedPath)GlobalLock(hChange);
+        HGLOBAL hNext;
+        char *lpSlash;
+
+        if (!lpChange) {
+            Result = -1;
+            hNext = NextAfter(hChange);
+        } else {
+            lpChange->Path[CHANGE_PATH_SIZE - 1] = '\0';
+            strlwr(lpChange->Path);
+            lpSlash = strrchr(lpChange->Path, '\\');
+            if (lpSlash) {
+                char Dir[CHANGE_PATH_SIZE], Name[CHANGE_PATH_SIZE];
+                memcpy(Dir, lpChange->Path, (size_t)(lpSlash - lpChange->Path));
+                Dir[lpSlash - lpChange->Path] = '\0';
+                strcpy(Name, lpSlash + 1);
+                for (RunWindow &Run : Windows) {
+                    LPWindowMem lpWin = (LPWindowMem)GlobalLock(Run.hWinMem);
+                    if (!lpWin)
+                        continue;
+                    if (lpWin->Type == WIN_FOLDER && strcmp(lpWin->Path, Dir) == 0) {
+                        Marks.Step++;
+                        HandleChange(Run, lpWin, lpChange, Dir, Name, Marks);
+                        Run.LastStep = Marks.Step;
+                    }
+                    GlobalUnlock(Run.hWinMem);
+                }
+            }
+            hNext = lpChange->hNextChange;
+            GlobalUnlock(hChange);
+        }
+        if (hChange == hPrevPath)
+            hPrevPath = 0;
+        GlobalFree(hChange);
+        hFirstPath = hNext;
+        hChange = hNext;
+    }
+
+    for (RunWindow &Run : Windows) {
+        LPWindowMem lpWin;
+        if (!Run.LastStep)
+            continue;
+        lpWin = (LPWindowMem)GlobalLock(Run.hWinMem);
+        if (!lpWin)
+            continue;
+        if (Marks.ClearSel && Marks.ClearSel <= Run.LastStep)
+            ClearSelection(lpWin);
+        if (Marks.Resort && Marks.Resort <= Run.LastStep) {
+            SortFiles(lpWin, lpWin->Sort);
+            InvalidateRect(lpWin->hWnd, NULL, TRUE);
+        }
+        GlobalUnlock(Run.hWinMem);
+    }
+    return Result;
+}
+
+/* The folders the DOS services found changed by polling, or whose changes were lost: read
+ * again. The services also learn which directories are shown, to keep their watches first. */
+static void ReadPolledFolders(void)
+{
+    std::vector<HWND> Shown;
+    std::vector<std::string> Paths;
+    std::vector<const char *> Names;
+    std::vector<unsigned char> Again;
+    HGLOBAL hWinMem;
+
+    for (hWinMem = hFirstWin; hWinMem;) {
+        LPWindowMem lpWin = (LPWindowMem)GlobalLock(hWinMem);
+        HGLOBAL hNext;
+        if (!lpWin)
+            break;
+        if (lpWin->Type == WIN_FOLDER) {
+            Shown.push_back(lpWin->hWnd);
+            Paths.push_back(lpWin->Path);
+        }
+        hNext = lpWin->hNextWin;
+        GlobalUnlock(hWinMem);
+        hWinMem = hNext;
+    }
+    for (const std::string &Path : Paths)
+        Names.push_back(Path.c_str());
+    Again.assign(Names.size(), 0);
+    if (_dos_showndirs(Names.data(), (int)Names.size(), Again.data()) <= 0)
+        return;
+    for (size_t i = 0; i < Shown.size(); i++)
+        if (Again[i])
+            PostMessage(Shown[i], WM_COMMAND, CMD_UPDATE, 0);
+}
+
+/* FileChangeTick: the drive window's timer. When the change number differs from the one the
+ * last refresh consumed and has not moved since the previous tick, and nothing holds the
+ * refresh back: the system's file manager is asked to refresh, the Trashcan to repaint, and
+ * the change list goes to UpdateTLWindows. */
+void FileChangeTick(void)
+{
+    HWND hOther;
+
+    if (!RefreshMayRun()) {
+        LastChangeCount = FileChangeCount;
+        return;
+    }
+    ReadPolledFolders();
+    if (FileChangeCount == DoneChangeCount)
+        return;
+    if (FileChangeCount != LastChangeCount) {
+        LastChangeCount = FileChangeCount;
+        return;
+    }
+    hOther = FindWindow("WFS_Frame", NULL);
+    if (hOther)
+        PostMessage(hOther, WM_COMMAND, CMD_FRAME_REFRESH, 0);
+    hOther = FindWindow("TLTrash", "Trash");
+    if (hOther)
+        PostMessage(hOther, WM_PAINT, 0, 0);
+    UpdateTLWindows(hFirstPath);
+    FreeChangeList();
+    DoneChangeCount = LastChangeCount = FileChangeCount;
+}
