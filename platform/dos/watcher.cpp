@@ -19,6 +19,7 @@
 #include "dos/change_report.h"
 #include "dos/given_names.h"
 #include "dos/name_cache.h"
+#include "dos/profile_temporaries.h"
 #include "dos/resolve.h"
 #include "dos/short_names.h"
 
@@ -273,7 +274,7 @@ int deliver_outside_changes()
                 forget_watch(event.wd, true);
                 continue;
             }
-            if (event.len == 0 || event.name[0] == 0)
+            if (event.len == 0 || event.name[0] == 0 || is_profile_temporary(event.name))
                 continue;
             convert(event, it->second, tables, reports);
         }
