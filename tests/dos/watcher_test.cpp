@@ -136,3 +136,18 @@ TEST_F(DosTest, LostEventsMakeEveryWatchedDirectoryBeReadAgain)
     }
 
 }
+
+TEST_F(DosTest, OutsideChangesNameNewcomersByTheirOwnAliasesAndPassOverProfileTemporaries)
+{
+    make_dir("w");
+    make_file("w/README.TXT");
+    ASSERT_GE(tolvar::dos::change_watch_descriptor(), 0);
+    list("c:\\w\\*.*", 0x37);
+    // "readme.txt" was handed out to README.TXT: the newcomer is reported under its alias.
+    std::string newcomer = "c:\\w\\" + alias_for("readme.txt", 0);
+    make_file("w/readme.txt", "new");
+    EXPECT_EQ(outside_changes(), (std::vector<change> { { 0x3C00, newcomer }, { 0x5701, newcomer } }));
+    make_file("w/.~tolvar.ini.Ab12Cd", "[a]\n");
+    renameat(AT_FDCWD, host("w/.~tolvar.ini.Ab12Cd").c_str(), AT_FDCWD, host("w/tolvar.ini").c_str());
+    EXPECT_EQ(outside_changes(), (std::vector<change> { { 0x3C00, "c:\\w\\tolvar.ini" } }));
+}
