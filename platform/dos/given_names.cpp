@@ -54,6 +54,21 @@ void record_given_names(const std::string& host_dir, const struct stat& dir_stat
         all[host_dir] = std::move(fresh);
 }
 
+void forget_given_name(const std::string& host_dir, const std::string& host_name)
+{
+    auto& all = records();
+    auto it = all.find(host_dir);
+    if (it == all.end())
+        return;
+    auto own = it->second.by_host.find(host_name);
+    if (own == it->second.by_host.end())
+        return;
+    it->second.by_short.erase(fold(own->second));
+    it->second.by_host.erase(own);
+    if (it->second.by_host.empty())
+        all.erase(it);
+}
+
 void clear_given_names() { records().clear(); }
 
 } // namespace tolvar::dos

@@ -34,6 +34,9 @@ const given_names* names_given_in(const std::string& host_dir);
 // Records the names of a complete listing; names no longer in it are given up.
 void record_given_names(const std::string& host_dir, const struct stat& dir_stat, const dir_table& table);
 
+// The services removed or renamed an entry themselves: its name is free again.
+void forget_given_name(const std::string& host_dir, const std::string& host_name);
+
 // Forgets every name given out (a new drive table, tests).
 void clear_given_names();
 

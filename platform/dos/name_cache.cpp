@@ -250,6 +250,7 @@ void note_added(const std::string& host_dir, const std::string& host_name)
 
 void note_removed(const std::string& host_dir, const std::string& host_name)
 {
+    forget_given_name(host_dir, host_name);
     auto it = find_cached(host_dir);
     if (it == cache().end())
         return;

@@ -50,7 +50,7 @@ std::shared_ptr<const dir_table> directory_table(const std::string& host_dir);
 std::shared_ptr<const dir_table> cached_directory_table(const std::string& host_dir);
 
 // The services' own changes, applied to a cached table so that a directory being filled is
-// not read again for every file.
+// not read again for every file. A name removed gives up the 8.3 name handed out for it.
 void note_added(const std::string& host_dir, const std::string& host_name);
 void note_removed(const std::string& host_dir, const std::string& host_name);
 // Called right before a service changes a directory: a cached table that no longer matches
