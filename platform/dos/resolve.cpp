@@ -105,8 +105,10 @@ failure find_in_dir(const std::string& host_dir, const std::string& component, b
         out.taken = exact;
         return no_failure();
     }
-    if (!look_at(host_dir, entry->host, follow, out.st))
+    if (!look_at(host_dir, entry->host, follow, out.st)) {
+        out.taken = exact;
         return errno == ENOENT ? no_failure() : from_host_errno(errno, true);
+    }
     out.found = true;
     out.host_name = entry->host;
     out.shown = entry->shown;
