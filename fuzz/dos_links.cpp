@@ -1,7 +1,8 @@
 // DOS path resolution over a small tree with links (to a directory, to a file, dangling, out
 // of the drive, back up the tree), a link loop, a FIFO and names of every kind, mounted as c:.
 // Nothing is made or removed. Whatever resolves must resolve again from its canonical DOS path
-// to the same host entry; no read may block on the FIFO; the current directory stays on c:.
+// to the same host entry; no read may block on the FIFO; the current directory stays on c: and
+// fits the longest DOS path.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -122,7 +123,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::string host;
     dos_to_host(path.c_str(), host);
 
-    char cwd[MAXPATH];
+    // A current directory is a resolved path, so it fits the longest DOS path.
+    char cwd[max_dos_path + 1];
     if (!dos_getcwd(cwd, sizeof cwd) || std::strncmp(cwd, "c:\\", 3) != 0)
         __builtin_trap();
     return 0;
