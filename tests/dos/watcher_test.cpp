@@ -137,7 +137,7 @@ TEST_F(DosTest, LostEventsMakeEveryWatchedDirectoryBeReadAgain)
 
 }
 
-TEST_F(DosTest, OutsideChangesNameNewcomersByTheirOwnAliasesAndPassOverProfileTemporaries)
+TEST_F(DosTest, OutsideChangesNameNewcomersByTheirOwnAliasesInCodePage1252AndPassOverProfileTemporaries)
 {
     make_dir("w");
     make_file("w/README.TXT");
@@ -147,6 +147,10 @@ TEST_F(DosTest, OutsideChangesNameNewcomersByTheirOwnAliasesAndPassOverProfileTe
     std::string newcomer = "c:\\w\\" + alias_for("readme.txt", 0);
     make_file("w/readme.txt", "new");
     EXPECT_EQ(outside_changes(), (std::vector<change> { { 0x3C00, newcomer }, { 0x5701, newcomer } }));
+    // A name in code page 1252 is reported in it, in lower case by its rule.
+    make_file("w/\xc3\x89T\xc3\x89.TXT", "summer");
+    EXPECT_EQ(outside_changes(), (std::vector<change> { { 0x3C00, "c:\\w\\\xe9t\xe9.txt" },
+                                                        { 0x5701, "c:\\w\\\xe9t\xe9.txt" } }));
     make_file("w/.~tolvar.ini.Ab12Cd", "[a]\n");
     renameat(AT_FDCWD, host("w/.~tolvar.ini.Ab12Cd").c_str(), AT_FDCWD, host("w/tolvar.ini").c_str());
     EXPECT_EQ(outside_changes(), (std::vector<change> { { 0x3C00, "c:\\w\\tolvar.ini" } }));
