@@ -83,8 +83,8 @@ entry_facts facts_of(const std::string& host_path, const std::string& name, cons
     unsigned attrib = 0;
     if (kind == stored::value)
         attrib = bits & (FA_HIDDEN | FA_SYSTEM | FA_ARCH);
-    else if (kind == stored::unsupported && dot_name(name))
-        attrib = FA_HIDDEN;
+    else if (dot_name(name))
+        attrib = FA_HIDDEN;   // as on every Linux desktop, unless the stored bits say otherwise
 
     if (link) {
         attrib |= FA_LINK;

@@ -1,8 +1,9 @@
 // What DOS sees of a host entry: its attribute byte, packed date and time, and size.
 //
 // Read-only is the owner's write permission; hidden, system and archive live in the extended
-// attribute user.DOSATTRIB in the hexadecimal text form ("0x22"). Where a file system has no
-// extended attributes, names beginning with "." count as hidden.
+// attribute user.DOSATTRIB in the hexadecimal text form ("0x22"). Names beginning with "."
+// count as hidden unless user.DOSATTRIB holds a value (so clearing their hidden bit, which
+// writes one, shows them).
 #pragma once
 
 #include <cstdint>

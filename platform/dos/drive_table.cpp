@@ -180,8 +180,12 @@ std::vector<mount_point> parse_mountinfo(std::string_view text)
             ++separator;
         if (fields.size() < 5 || separator + 2 >= fields.size())
             continue;
-        mounts.push_back(mount_point { unescape(fields[4]), unescape(fields[separator + 1]),
-                                       unescape(fields[separator + 2]) });
+        mount_point mount { unescape(fields[4]), unescape(fields[separator + 1]),
+                            unescape(fields[separator + 2]) };
+        // No path holds a NUL: "\000" makes a line no kernel writes.
+        if (mount.path.find('\0') != std::string::npos)
+            continue;
+        mounts.push_back(std::move(mount));
     }
     return mounts;
 }
@@ -204,7 +208,20 @@ void add_default_drives(const std::string& c_host_dir, const std::string& home_d
         return false;
     };
     bool changed = false;
-    for (const mount_point& mount : parse_mountinfo(text)) {
+    // A point mounted over again is one drive, the mount on top (listed last) as it is seen.
+    std::vector<mount_point> mounts = parse_mountinfo(text);
+    auto point_of = [](std::string path) {
+        while (path.size() > 1 && path.back() == '/')
+            path.pop_back();   // as add_drive keeps a root
+        return path;
+    };
+    std::map<std::string, size_t> top_mount;
+    for (size_t i = 0; i < mounts.size(); ++i)
+        top_mount[point_of(mounts[i].path)] = i;
+    for (size_t i = 0; i < mounts.size(); ++i) {
+        const mount_point& mount = mounts[i];
+        if (top_mount[point_of(mount.path)] != i)
+            continue;
         if (!under(mount.path, "/media") && !under(mount.path, "/run/media") && !under(mount.path, "/mnt"))
             continue;
         char letter = 0;
@@ -221,6 +238,10 @@ void add_default_drives(const std::string& c_host_dir, const std::string& home_d
             break;
         drive_kind kind = kind_of(mount);
         add_drive(letter, mount.path, kind, kind == drive_kind::remote ? mount.source : std::string());
+        // drives.ini holds one mount a line: a point whose path holds a line break cannot be
+        // remembered (it would be read back as other lines), so it is not written at all.
+        if (mount.path.find_first_of("\r\n") != std::string::npos)
+            continue;
         if (known == letters.end() || known->second != letter) {
             letters[mount.path] = letter;
             changed = true;

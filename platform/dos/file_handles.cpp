@@ -120,7 +120,7 @@ HFILE open_dos_file(const char* path, open_mode mode, unsigned create_attrib, OF
     case open_mode::read: flags |= O_RDONLY; break;
     case open_mode::write: flags |= O_WRONLY; break;
     case open_mode::read_write: flags |= O_RDWR; break;
-    case open_mode::create: flags |= O_RDWR | O_CREAT | O_TRUNC; break;
+    case open_mode::create: flags |= O_RDWR | O_CREAT; break;
     }
     if (create)
         before_own_change(resolved.host_dir);
@@ -128,6 +128,21 @@ HFILE open_dos_file(const char* path, open_mode mode, unsigned create_attrib, OF
     if (fd < 0)
         return fail_file(from_host_errno(errno), info);
     // O_NONBLOCK stays: it changes nothing for a regular file, and a FIFO never blocks.
+
+    // Read-only is the state of the file opened, also when a link led to it (a link itself is
+    // never read-only): checked on the open file, and only then is it emptied.
+    if (writing && resolved.exists) {
+        struct stat opened;
+        if (fstat(fd, &opened) != 0 || (S_ISREG(opened.st_mode) && !(opened.st_mode & S_IWUSR))) {
+            close(fd);
+            return fail_file(dos_failure(dos_access_denied), info);
+        }
+    }
+    if (create && ftruncate(fd, 0) != 0 && errno != EINVAL) {
+        failure f = from_host_errno(errno);
+        close(fd);
+        return fail_file(f, info);
+    }
 
     if (create) {
         if (!resolved.exists)

@@ -14,6 +14,7 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include "dos/given_names.h"
 #include "dos/short_names.h"
 
 namespace tolvar::dos {
@@ -63,7 +64,7 @@ void stamp(cached& c, const struct stat& st, bool trust_now)
     c.trusted = trust_now || ns(now) - ns(st.st_mtim) > coarse_clock_margin_ns;
 }
 
-std::shared_ptr<dir_table> read_table(const std::string& host_dir)
+std::shared_ptr<dir_table> read_table(const std::string& host_dir, const struct stat& dir_stat)
 {
     DIR* dir = opendir(host_dir.c_str());
     if (!dir)
@@ -82,7 +83,8 @@ std::shared_ptr<dir_table> read_table(const std::string& host_dir)
         errno = error;
         return nullptr;
     }
-    assign_short_names(*table);
+    assign_short_names(*table, names_given_in(host_dir, dir_stat));
+    record_given_names(host_dir, dir_stat, *table);
     return table;
 }
 
@@ -107,38 +109,58 @@ const dir_entry* dir_table::find_host(std::string_view host_name) const
     return it == by_host_.end() ? nullptr : &entries[it->second];
 }
 
-void assign_short_names(dir_table& table)
+void assign_short_names(dir_table& table, const given_names* given)
 {
     auto& entries = table.entries;
     table.by_short.clear();
     table.by_short.reserve(entries.size());
     table.displaced = false;
 
-    // Plain names first: the all-lower-case name, else the byte-wise smallest, of each group
+    // Names handed out before keep them, whoever else has come since.
+    std::vector<bool> kept(entries.size(), false);
+    if (given) {
+        for (uint32_t i = 0; i < entries.size(); ++i) {
+            dir_entry& e = entries[i];
+            auto it = e.host.empty() ? given->by_host.end() : given->by_host.find(e.host);
+            if (it == given->by_host.end())
+                continue;
+            std::string plain;
+            e.shown = it->second;
+            e.aliased = !plain_dos_name(e.host, plain) || plain != e.shown;
+            table.by_short.emplace(fold(e.shown), i);
+            kept[i] = true;
+        }
+    }
+
+    // Plain names next: the all-lower-case name, else the byte-wise smallest, of each group
     // of names that differ only in case.
     std::vector<uint32_t> aliased;
+    std::string shown;
     for (uint32_t i = 0; i < entries.size(); ++i) {
         dir_entry& e = entries[i];
-        if (e.host.empty())
+        if (e.host.empty() || kept[i])
             continue;
-        if (!is_plain_83(e.host)) {
+        if (!plain_dos_name(e.host, shown)) {
             aliased.push_back(i);
             continue;
         }
-        std::string key = fold(e.host);
+        std::string key = fold(shown);
         auto [it, inserted] = table.by_short.emplace(key, i);
         if (inserted) {
-            e.shown = e.host;
+            e.shown = shown;
+            e.aliased = false;
             continue;
         }
         dir_entry& holder = entries[it->second];
-        bool challenger_wins = (e.host == key && holder.host != key) ||
-                               ((e.host == key) == (holder.host == key) && e.host < holder.host);
+        bool lower = shown == key, holder_lower = is_lower_case(holder.shown);
+        bool challenger_wins = !kept[it->second] &&
+                               ((lower && !holder_lower) || (lower == holder_lower && e.host < holder.host));
         uint32_t loser = i;
         if (challenger_wins) {
             loser = it->second;
             it->second = i;
-            e.shown = e.host;
+            e.shown = shown;
+            e.aliased = false;
         }
         aliased.push_back(loser);
         table.displaced = true;
@@ -184,7 +206,7 @@ std::shared_ptr<const dir_table> directory_table(const std::string& host_dir)
         }
         tables.erase(it);
     }
-    auto table = read_table(host_dir);
+    auto table = read_table(host_dir, st);
     if (!table)
         return nullptr;
     cached entry { host_dir, table };
@@ -208,16 +230,18 @@ void note_added(const std::string& host_dir, const std::string& host_name)
         return;
     struct stat st;
     dir_table& table = *it->table;
-    std::string key = fold(host_name);
+    std::string shown;
+    bool plain = plain_dos_name(host_name, shown);
+    std::string key = fold(shown);
     // A table shared with a running search is replaced, never changed under it; a name
-    // that would need aliasing makes the whole directory count again.
-    if (it->table.use_count() > 1 || !is_plain_83(host_name) || table.by_short.count(key) ||
+    // that would need aliasing or keeping makes the whole directory count again.
+    if (it->table.use_count() > 1 || !plain || key != shown || table.by_short.count(key) ||
         stat(host_dir.c_str(), &st) != 0) {
         cache().erase(it);
         return;
     }
     uint32_t index = static_cast<uint32_t>(table.entries.size());
-    table.entries.push_back(dir_entry { host_name, host_name, false });
+    table.entries.push_back(dir_entry { host_name, shown, false });
     table.by_short.emplace(key, index);
     table.by_host_.clear();
     table.by_host_built_ = false;
@@ -226,6 +250,7 @@ void note_added(const std::string& host_dir, const std::string& host_name)
 
 void note_removed(const std::string& host_dir, const std::string& host_name)
 {
+    forget_given_name(host_dir, host_name);
     auto it = find_cached(host_dir);
     if (it == cache().end())
         return;
@@ -238,7 +263,7 @@ void note_removed(const std::string& host_dir, const std::string& host_name)
         return;
     }
     auto index = static_cast<size_t>(entry - table.entries.data());
-    table.by_short.erase(fold(host_name));
+    table.by_short.erase(fold(entry->shown));
     table.entries[index].host.clear();
     table.entries[index].shown.clear();
     table.by_host_.clear();
@@ -263,7 +288,11 @@ void forget_directory(const std::string& host_dir)
         cache().erase(it);
 }
 
-void clear_name_cache() { cache().clear(); }
+void clear_name_cache()
+{
+    cache().clear();
+    clear_given_names();
+}
 
 std::string short_name_in(const std::string& host_dir, const std::string& host_name, bool gone)
 {
@@ -272,7 +301,12 @@ std::string short_name_in(const std::string& host_dir, const std::string& host_n
     if (table)
         if (const dir_entry* entry = table->find_host(host_name))
             return entry->shown;
-    return is_plain_83(host_name) ? host_name : alias_for(host_name, 0);
+    if (const given_names* given = names_given_in(host_dir)) {
+        auto it = given->by_host.find(host_name);
+        if (it != given->by_host.end())
+            return it->second;
+    }
+    return default_short_name(host_name);
 }
 
 } // namespace tolvar::dos

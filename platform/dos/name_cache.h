@@ -11,9 +11,11 @@
 
 namespace tolvar::dos {
 
+struct given_names;
+
 struct dir_entry {
     std::string host;     // the host name; empty for an entry removed since the listing
-    std::string shown;    // the 8.3 name DOS sees: the host name itself or its alias
+    std::string shown;    // the 8.3 name DOS sees: the host name's code page 1252 form or an alias
     bool aliased = false;
 };
 
@@ -34,11 +36,12 @@ private:
     friend void note_removed(const std::string&, const std::string&);
 };
 
-// Gives every entry its short name. Among names that differ only in case, the all-lower-case
-// one (or else the byte-wise smallest) keeps its plain 8.3 name and the others are aliased; a
-// plain name always wins over an alias; of two names with the same alias the byte-wise smaller
-// keeps it and the other takes the next free candidate.
-void assign_short_names(dir_table& table);
+// Gives every entry its short name. A name in `given` (handed out earlier) keeps it. Among the
+// others, of names that differ only in case the all-lower-case one (or else the byte-wise
+// smallest) keeps its plain 8.3 name and the others are aliased; a plain name always wins over
+// an alias; of two names with the same alias the byte-wise smaller keeps it and the other takes
+// the next free candidate.
+void assign_short_names(dir_table& table, const given_names* given = nullptr);
 
 // The table of a host directory as it is now (read again when the directory changed), or
 // null with errno set when the directory cannot be read.
@@ -47,7 +50,7 @@ std::shared_ptr<const dir_table> directory_table(const std::string& host_dir);
 std::shared_ptr<const dir_table> cached_directory_table(const std::string& host_dir);
 
 // The services' own changes, applied to a cached table so that a directory being filled is
-// not read again for every file.
+// not read again for every file. A name removed gives up the 8.3 name handed out for it.
 void note_added(const std::string& host_dir, const std::string& host_name);
 void note_removed(const std::string& host_dir, const std::string& host_name);
 // Called right before a service changes a directory: a cached table that no longer matches
@@ -56,6 +59,7 @@ void note_removed(const std::string& host_dir, const std::string& host_name);
 void before_own_change(const std::string& host_dir);
 // Something else changed the directory: read it again next time.
 void forget_directory(const std::string& host_dir);
+// Drops every table, and forgets the names handed out.
 void clear_name_cache();
 
 // The short name of one host name in a directory, as listings show it (the alias computed

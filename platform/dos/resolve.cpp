@@ -9,7 +9,9 @@
 
 #include <sys/stat.h>
 
+#include "dos/code_page.h"
 #include "dos/drive_table.h"
+#include "dos/given_names.h"
 #include "dos/name_cache.h"
 #include "dos/short_names.h"
 
@@ -19,51 +21,94 @@ namespace {
 
 bool is_separator(char c) { return c == '\\' || c == '/'; }
 
-bool has_upper(const std::string& name)
-{
-    for (char c : name)
-        if (c >= 'A' && c <= 'Z')
-            return true;
-    return false;
-}
-
 struct found_entry {
     bool found = false;
+    bool taken = false;  // not found, but the host name it would have is another entry's
     std::string host_name;
     std::string shown;
     struct stat st {};
 };
 
+// Looks at one host entry; false with errno when it cannot be seen.
+bool look_at(const std::string& host_dir, const std::string& host_name, bool follow, struct stat& st)
+{
+    std::string path = host_join(host_dir, host_name);
+    return (follow ? stat(path.c_str(), &st) : lstat(path.c_str(), &st)) == 0;
+}
+
 // Finds one DOS component in a host directory. `follow`: the entry must be reached through
 // a link (intermediate components); otherwise a link is the entry itself.
+//
+// A name handed out earlier finds the entry it was given to. Otherwise a host name equal to
+// the component (in UTF-8) is taken at once when the component is in lower case and that host
+// name has no other name of its own; anything else goes through the directory's table, so
+// that a DOS name always names the one entry the listings show under it.
 failure find_in_dir(const std::string& host_dir, const std::string& component, bool follow,
                     found_entry& out)
 {
     out = found_entry {};
-    std::string exact = host_join(host_dir, component);
-    int result = follow ? stat(exact.c_str(), &out.st) : lstat(exact.c_str(), &out.st);
-    if (result == 0) {
+    std::string key = fold(component);
+    const given_names* given = names_given_in(host_dir);
+    if (given) {
+        auto holder = given->by_short.find(key);
+        if (holder != given->by_short.end()) {
+            if (look_at(host_dir, holder->second, follow, out.st)) {
+                out.found = true;
+                out.host_name = holder->second;
+                out.shown = given->by_host.at(holder->second);
+                return no_failure();
+            }
+            if (errno != ENOENT)
+                return from_host_errno(errno, true);
+        }
+    }
+
+    std::string host_form;
+    bool convertible = from_1252(component, host_form);
+    bool exact = false;
+    if (convertible) {
+        exact = look_at(host_dir, host_form, follow, out.st);
+        if (!exact && errno != ENOENT)
+            return from_host_errno(errno, true);
+    }
+    bool own_name_elsewhere = false;
+    if (exact && given) {
+        auto own = given->by_host.find(host_form);
+        own_name_elsewhere = own != given->by_host.end() && fold(own->second) != key;
+    }
+    if (exact && !own_name_elsewhere && key == component) {
         out.found = true;
-        out.host_name = component;
+        out.host_name = host_form;
         out.shown = component;
-        if (has_upper(component))
-            if (auto table = directory_table(host_dir))
-                if (const dir_entry* entry = table->find_host(component))
-                    out.shown = entry->shown;
         return no_failure();
     }
-    if (errno != ENOENT)
-        return from_host_errno(errno, true);
+
     auto table = directory_table(host_dir);
     if (!table)
         return from_host_errno(errno, true);
     const dir_entry* entry = table->find_short(component);
-    if (!entry)
+    if (!entry) {
+        // Not in the table (it changed within the clock's margin): the host name itself, when
+        // no other name is known for it.
+        if (exact) {
+            if (const given_names* now = names_given_in(host_dir)) {
+                auto own = now->by_host.find(host_form);
+                own_name_elsewhere = own != now->by_host.end() && fold(own->second) != key;
+            }
+            if (!own_name_elsewhere) {
+                out.found = true;
+                out.host_name = host_form;
+                out.shown = component;
+                return no_failure();
+            }
+        }
+        out.taken = exact;
         return no_failure();
-    std::string host = host_join(host_dir, entry->host);
-    result = follow ? stat(host.c_str(), &out.st) : lstat(host.c_str(), &out.st);
-    if (result != 0)
+    }
+    if (!look_at(host_dir, entry->host, follow, out.st)) {
+        out.taken = exact;
         return errno == ENOENT ? no_failure() : from_host_errno(errno, true);
+    }
     out.found = true;
     out.host_name = entry->host;
     out.shown = entry->shown;
@@ -198,7 +243,10 @@ failure resolve_path(const char* path, path_use use, resolved_path& out)
     } else {
         if (use != path_use::create)
             return dos_failure(dos_file_not_found);
-        out.host_name = wanted;
+        // A name is made in UTF-8; the host name it would get must be free, not another
+        // entry's that the listings show under a name of its own.
+        if (entry.taken || !from_1252(wanted, out.host_name))
+            return dos_failure(dos_access_denied);
         out.name = wanted;
     }
     out.host = host_join(host, out.host_name);

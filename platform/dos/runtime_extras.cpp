@@ -3,6 +3,8 @@
 
 #include <dos_runtime.h>
 
+#include "dos/code_page.h"
+
 namespace {
 
 char* unsigned_text(uint32_t value, char* string, int radix, bool negative)
@@ -45,19 +47,18 @@ char* itoa(int value, char* string, int radix) { return signed_text(value, strin
 char* ltoa(int32_t value, char* string, int radix) { return signed_text(value, string, radix); }
 char* ultoa(uint32_t value, char* string, int radix) { return unsigned_text(value, string, radix, false); }
 
-// strlwr, strupr: ASCII letters of the string to lower or upper case, in place. Each gives s.
+// strlwr, strupr: the letters of the string to lower or upper case, in place, by the code
+// page 1252 rule the DOS services fold names with ("\xC9TUDES" and "\xE9tudes"). Each gives s.
 char* strlwr(char* s)
 {
     for (char* p = s; p && *p; ++p)
-        if (*p >= 'A' && *p <= 'Z')
-            *p = static_cast<char>(*p - 'A' + 'a');
+        *p = tolvar::dos::lower_1252(*p);
     return s;
 }
 
 char* strupr(char* s)
 {
     for (char* p = s; p && *p; ++p)
-        if (*p >= 'a' && *p <= 'z')
-            *p = static_cast<char>(*p - 'a' + 'A');
+        *p = tolvar::dos::upper_1252(*p);
     return s;
 }

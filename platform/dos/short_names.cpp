@@ -5,11 +5,13 @@
 #include <cstdint>
 #include <cstring>
 
+#include "dos/code_page.h"
+
 namespace tolvar::dos {
 
 namespace {
 
-char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+char lower(char c) { return lower_1252(c); }
 
 // Characters an alias is built from: plain ASCII only, so that an alias reads the same in
 // every code page, and no "~", which marks the alias itself.
@@ -21,10 +23,27 @@ bool is_alias_char(unsigned char c)
 uint64_t fnv1a(std::string_view bytes, uint64_t hash)
 {
     for (unsigned char c : bytes) {
-        hash ^= static_cast<unsigned char>(lower(static_cast<char>(c)));
+        hash ^= c;
         hash *= 0x100000001b3ull;
     }
     return hash;
+}
+
+// What an alias's hash is taken of: the code page 1252 form folded to lower case, or, for a
+// name that has none, its bytes with ASCII letters folded.
+std::string hash_key(std::string_view host_name)
+{
+    std::string key;
+    if (!host_to_1252(host_name, key)) {
+        key.assign(host_name);
+        for (char& c : key)
+            if (c >= 'A' && c <= 'Z')
+                c = static_cast<char>(c - 'A' + 'a');
+        return key;
+    }
+    for (char& c : key)
+        c = lower(c);
+    return key;
 }
 
 void spread_83(std::string_view name, char out[11], bool pattern)
@@ -86,11 +105,31 @@ bool equal_folded(std::string_view a, std::string_view b)
     return true;
 }
 
-bool is_plain_83(std::string_view name)
+bool plain_dos_name(std::string_view host_name, std::string& shown)
+{
+    std::string cut;
+    return host_to_1252(host_name, shown) && dos_component(shown, false, cut) == name_status::ok &&
+           cut == shown && !is_reserved_device(shown);
+}
+
+bool is_plain_83(std::string_view host_name)
 {
     std::string shown;
-    return dos_component(name, false, shown) == name_status::ok && shown == name &&
-           !is_reserved_device(name);
+    return plain_dos_name(host_name, shown);
+}
+
+std::string default_short_name(std::string_view host_name)
+{
+    std::string shown;
+    return plain_dos_name(host_name, shown) ? shown : alias_for(host_name, 0);
+}
+
+bool is_lower_case(std::string_view dos_name)
+{
+    for (char c : dos_name)
+        if (lower(c) != c)
+            return false;
+    return true;
 }
 
 std::string alias_for(std::string_view host_name, unsigned counter)
@@ -108,7 +147,7 @@ std::string alias_for(std::string_view host_name, unsigned counter)
         if (is_alias_char(c))
             alias += lower(static_cast<char>(c));
     }
-    uint64_t hash = fnv1a(host_name, 0xcbf29ce484222325ull);
+    uint64_t hash = fnv1a(hash_key(host_name), 0xcbf29ce484222325ull);
     if (counter > 0) {
         char salt[16];
         std::memcpy(salt, &counter, sizeof counter);

@@ -13,15 +13,23 @@ bool is_dos_name_char(unsigned char c);
 // CON, NUL, PRN, AUX, COM1 to COM4, LPT1 to LPT3, in any case, with or without an extension.
 bool is_reserved_device(std::string_view name);
 
-// ASCII lower case; DOS names compare without regard to case.
+// Lower case by the code page 1252 rule; DOS names compare without regard to case.
 std::string fold(std::string_view name);
 bool equal_folded(std::string_view a, std::string_view b);
+// True when folding changes nothing.
+bool is_lower_case(std::string_view dos_name);
 
-// A host name that DOS can show as it is: a valid 8.3 name that is no device name.
+// A host name that DOS can show as it is: its code page 1252 form (see code_page.h) is a valid
+// 8.3 name and no device name. plain_dos_name also gives that form.
 bool is_plain_83(std::string_view host_name);
+bool plain_dos_name(std::string_view host_name, std::string& shown);
+// The name a host name has when nothing else in its directory claims it: its 1252 form when
+// that is plain, else its first alias.
+std::string default_short_name(std::string_view host_name);
 
 // The alias of a host name: two characters of its base, "~", five base-36 characters of a
-// hash of the case-folded name, and three characters of its extension, in lower case.
+// hash of the case-folded name (its 1252 form where it has one), and three characters of its
+// extension, in lower case.
 // counter > 0 gives the further candidates used when two names of a directory collide.
 std::string alias_for(std::string_view host_name, unsigned counter);
 

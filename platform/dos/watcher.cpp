@@ -23,8 +23,10 @@
 
 #include "dos/change_report.h"
 #include "dos/drive_table.h"
+#include "dos/given_names.h"
 #include "dos/name_cache.h"
 #include "dos/polling.h"
+#include "dos/profile_temporaries.h"
 #include "dos/resolve.h"
 #include "dos/short_names.h"
 
@@ -173,10 +175,14 @@ struct batch_tables {
 
     std::string short_name(const std::string& dir, const std::string& name, bool gone)
     {
-        // A plain name in lower case is always shown as it is: no need to read a directory
-        // that may hold a hundred thousand names.
-        if (is_plain_83(name) && name == fold(name))
-            return name;
+        // A plain name in lower case is shown as it is unless it was handed out to another
+        // entry: no need to read a directory that may hold a hundred thousand names.
+        std::string plain;
+        if (plain_dos_name(name, plain) && is_lower_case(plain)) {
+            const given_names* given = names_given_in(dir);
+            if (!given || !given->by_short.count(plain))
+                return plain;
+        }
         std::shared_ptr<const dir_table>* table;
         if (gone) {
             auto [it, fresh] = before.try_emplace(dir);
@@ -194,7 +200,12 @@ struct batch_tables {
         if (*table)
             if (const dir_entry* entry = (*table)->find_host(name))
                 return entry->shown;
-        return is_plain_83(name) ? name : alias_for(name, 0);
+        if (const given_names* given = names_given_in(dir)) {
+            auto it = given->by_host.find(name);
+            if (it != given->by_host.end())
+                return it->second;
+        }
+        return default_short_name(name);
     }
 };
 
@@ -359,7 +370,7 @@ int deliver_outside_changes()
                 moved_self.push_back(event.wd);
                 continue;
             }
-            if (event.len == 0 || event.name[0] == 0)
+            if (event.len == 0 || event.name[0] == 0 || is_profile_temporary(event.name))
                 continue;
             watch& w = it->second;
             if ((event.mask & IN_ISDIR) && (event.mask & IN_MOVED_FROM)) {

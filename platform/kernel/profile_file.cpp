@@ -9,6 +9,9 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <unordered_set>
+
+#include "dos/profile_temporaries.h"
 
 namespace tolvar::kernel::profile {
 namespace {
@@ -103,6 +106,27 @@ void copy_extended_attributes(const std::string& from, int fd)
         if (length >= 0)
             (void)::fsetxattr(fd, name, value.data(), static_cast<size_t>(length), 0);
     }
+}
+
+// The first time a profile in a directory is read or written during the run, the temporaries
+// that earlier writers left there (killed while writing) are removed.
+void clean_directory_once(std::string_view directory)
+{
+    static auto* cleaned = new std::unordered_set<std::string>;
+    if (cleaned->count(std::string(directory)))
+        return;
+    if (cleaned->size() >= 4096)
+        cleaned->clear();
+    cleaned->emplace(directory);
+    dos::remove_stale_profile_temporaries(std::string(directory));
+}
+
+std::string_view directory_of(const std::string& path)
+{
+    size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? std::string_view("/") : std::string_view(path).substr(0, slash);
 }
 
 void remember(const std::string& path, file_state state, const struct stat& identity,
@@ -204,6 +228,7 @@ std::shared_ptr<const profile_text> read_profile(const std::string& path, file_s
         state = found->second.state;
         return found->second.content;
     }
+    clean_directory_once(directory_of(path));
     struct stat now {};
     if (::stat(path.c_str(), &now) != 0) {
         state = errno == ENOENT || errno == ENOTDIR ? file_state::missing : file_state::unreadable;
@@ -337,8 +362,9 @@ bool replace_file(const std::string& path, std::string_view content)
     size_t slash = target.rfind('/');
     std::string directory = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
     std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
-    std::string temporary = directory + "/.~" + base.substr(0, 32) + ".XXXXXX";
-    int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    clean_directory_once(directory);
+    std::string temporary;
+    int fd = dos::make_profile_temporary(directory, base, temporary);
     if (fd < 0)
         return false;
 

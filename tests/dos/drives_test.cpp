@@ -52,6 +52,10 @@ TEST(Mounts, MountinfoLinesGiveTheirPointTypeAndSource)
     EXPECT_EQ(mounts[4].fs_type, "cifs");
     EXPECT_EQ(mounts[4].source, "//server/share");
     EXPECT_EQ(mounts[9].fs_type, "fuse.sshfs");
+
+    // A mount point with a NUL in it is no path at all.
+    mounts = tolvar::dos::parse_mountinfo("40 28 8:17 / /mnt/a\\000b rw - ext4 /dev/sdb1 rw\n");
+    EXPECT_TRUE(mounts.empty());
 }
 
 TEST_F(DosTest, TheDefaultMappingAddsMountsAndKeepsTheirLetters)
@@ -86,6 +90,33 @@ TEST_F(DosTest, TheDefaultMappingAddsMountsAndKeepsTheirLetters)
     tolvar::dos::clear_drives();
     tolvar::dos::add_default_drives(c_root.string(), d_root.string(), state, mountinfo);
     EXPECT_NE(drive_summary().find("e=/media/ann/USB STICK,2"), std::string::npos);
+}
+
+TEST_F(DosTest, AMountPointHasOneLetterAndALineBreakInItsPathIsNotRemembered)
+{
+    // A point mounted twice (the second on top of the first), and one whose path holds a line
+    // break, which drives.ini could not keep on one line.
+    const std::string table =
+        "40 28 8:17 / /media/a rw - vfat /dev/sdb1 rw\n"
+        "41 28 8:18 / /media/a rw - iso9660 /dev/sr0 rw\n"
+        "42 28 8:19 / /mnt/b\\012f=/mnt/c rw - ext4 /dev/sdc rw\n"
+        "43 28 8:20 / /mnt/c rw - ext4 /dev/sdd rw\n";
+    std::string state = (top / "state").string();
+    std::string summaries[2];
+    for (std::string& summary : summaries) {
+        tolvar::dos::clear_drives();
+        tolvar::dos::add_default_drives(c_root.string(), d_root.string(), state, table);
+        summary = drive_summary();
+    }
+    EXPECT_EQ(summaries[0], "c=" + c_root.string() + ",3\n" + "d=" + d_root.string() + ",3\n" +
+                                "e=/media/a,5\n"
+                                "f=/mnt/b\nf=/mnt/c,3\n"
+                                "g=/mnt/c,3\n"
+                                "z=/,3\n");
+    EXPECT_EQ(summaries[1], summaries[0]) << "every mount keeps its letter at the next start";
+    std::ifstream in(state + "/drives.ini");
+    std::string remembered((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ(remembered, "[mounts]\ne=/media/a\ng=/mnt/c\n");
 }
 
 TEST_F(DosTest, DriveTypesAndRemoteNames)

@@ -9,6 +9,8 @@
 
 #include <sys/resource.h>
 
+#include <lzexpand.h>
+
 #include "dos/file_handles.h"
 #include "dos/short_names.h"
 
@@ -369,4 +371,41 @@ TEST_F(Operations, OwnChangesKeepWhatAnotherProgramAddedSinceTheTableWasRead)
         std::vector<std::string> names = list("c:\\dir\\*.*", 0x37);
         EXPECT_NE(std::find(names.begin(), names.end(), "outside.txt"), names.end()) << c.what;
     }
+}
+
+TEST_F(Operations, WritingThroughALinkKeepsTheReadOnlyRuleOfItsTarget)
+{
+    ASSERT_EQ(symlink("ro.txt", host("ro-link.txt").c_str()), 0);
+    ASSERT_EQ(symlink("file.txt", host("rw-link.txt").c_str()), 0);
+    OFSTRUCT info;
+    struct { const char* what; std::function<HFILE()> open; } refused[] = {
+        { "OF_CREATE", [&] { return OpenFile("c:\\ro-link.txt", &info, OF_CREATE); } },
+        { "OF_WRITE", [&] { return OpenFile("c:\\ro-link.txt", &info, OF_WRITE); } },
+        { "OF_READWRITE", [&] { return OpenFile("c:\\ro-link.txt", &info, OF_READWRITE); } },
+        { "_lcreat", [] { return _lcreat("c:\\ro-link.txt", 0); } },
+        { "_lopen", [] { return _lopen("c:\\ro-link.txt", OF_WRITE); } },
+        { "the LZ copy's destination", [&] { return LZOpenFile(const_cast<LPSTR>("c:\\ro-link.txt"), &info, OF_CREATE); } },
+    };
+    for (const auto& r : refused) {
+        errno = 0;
+        reported.clear();
+        HFILE file = r.open();
+        EXPECT_TRUE(file == HFILE_ERROR || file == LZERROR_BADINHANDLE) << r.what;
+        EXPECT_EQ(errno, EACCES) << r.what;
+        EXPECT_TRUE(reported.empty()) << r.what;
+        EXPECT_EQ(content_of(host("ro.txt")), "keep") << r.what;
+    }
+    HFILE file = OpenFile("c:\\ro-link.txt", &info, OF_READ);
+    EXPECT_NE(file, HFILE_ERROR) << "reading through the link is allowed";
+    _lclose(file);
+
+    // A link to a writable file is written through, and stays a link.
+    file = _lcreat("c:\\rw-link.txt", 0);
+    ASSERT_NE(file, HFILE_ERROR);
+    EXPECT_EQ(_lwrite(file, "new", 3), 3u);
+    _lclose(file);
+    EXPECT_EQ(content_of(host("file.txt")), "new");
+    struct stat st;
+    ASSERT_EQ(lstat(host("rw-link.txt").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
 }

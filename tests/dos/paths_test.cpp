@@ -102,11 +102,12 @@ TEST_F(DosTest, NamesDifferingOnlyInCaseLeaveThePlainNameToTheLowerCaseOne)
     EXPECT_TRUE(names.count("NOTES.TXT")) << "the byte-wise smallest keeps its name";
     EXPECT_TRUE(names.count(alias_for("Notes.TXT", 0)));
 
-    // An exact match wins; anything else finds the plain name; aliases find their own file.
+    // Once listed, a DOS name finds the one file listed under it, whatever the case it is
+    // written in and even where a host name matches it exactly; aliases find their own file.
     struct { const char* path; const char* content; } cases[] = {
-        { "c:\\one\\README.TXT", "upper" }, { "c:\\one\\readme.txt", "lower" },
-        { "c:\\one\\Readme.Txt", "lower" }, { "c:\\one\\ReadMe.txt", "mixed" },
-        { "c:\\two\\notes.txt", "upper" },  { "c:\\two\\Notes.TXT", "mixed" },
+        { "c:\\one\\README.TXT", "lower" }, { "c:\\one\\readme.txt", "lower" },
+        { "c:\\one\\Readme.Txt", "lower" }, { "c:\\one\\ReadMe.txt", "lower" },
+        { "c:\\two\\notes.txt", "upper" },  { "c:\\two\\Notes.TXT", "upper" },
     };
     for (const auto& c : cases)
         EXPECT_EQ(read_dos(c.path), c.content) << c.path;

@@ -317,3 +317,16 @@ TEST_F(Search, WithoutExtendedAttributesDotNamesAreHiddenAndHiddenCannotBeSet)
     }
     EXPECT_EQ(dosattrib("mix/plain.txt"), "(none)") << "nothing is written where nothing can be";
 }
+
+TEST_F(Search, ListingsPassOverTheProfileWritersTemporaries)
+{
+    make_dir("windows");
+    make_file("windows/tolvar.ini", "[a]\n");
+    make_file("windows/.~tolvar.ini.Q7x2Lp", "[a]\n");
+    make_file("windows/.~win.ini.000000", "[a]\n");
+    make_file("windows/.~tolvar.ini.short", "not one");
+    for (const char* name : { ".~tolvar.ini.Q7x2Lp", ".~win.ini.000000", ".~tolvar.ini.short" })
+        set_dosattrib(std::string("windows/") + name, "0x20");   // not even hidden
+    EXPECT_EQ(names("c:\\windows\\*.*", 0x37),
+              ". .. tolvar.ini " + tolvar::dos::alias_for(".~tolvar.ini.short", 0));
+}

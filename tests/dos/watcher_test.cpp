@@ -136,3 +136,22 @@ TEST_F(DosTest, LostEventsMakeEveryWatchedDirectoryBeReadAgain)
     }
 
 }
+
+TEST_F(DosTest, OutsideChangesNameNewcomersByTheirOwnAliasesInCodePage1252AndPassOverProfileTemporaries)
+{
+    make_dir("w");
+    make_file("w/README.TXT");
+    ASSERT_GE(tolvar::dos::change_watch_descriptor(), 0);
+    list("c:\\w\\*.*", 0x37);
+    // "readme.txt" was handed out to README.TXT: the newcomer is reported under its alias.
+    std::string newcomer = "c:\\w\\" + alias_for("readme.txt", 0);
+    make_file("w/readme.txt", "new");
+    EXPECT_EQ(outside_changes(), (std::vector<change> { { 0x3C00, newcomer }, { 0x5701, newcomer } }));
+    // A name in code page 1252 is reported in it, in lower case by its rule.
+    make_file("w/\xc3\x89T\xc3\x89.TXT", "summer");
+    EXPECT_EQ(outside_changes(), (std::vector<change> { { 0x3C00, "c:\\w\\\xe9t\xe9.txt" },
+                                                        { 0x5701, "c:\\w\\\xe9t\xe9.txt" } }));
+    make_file("w/.~tolvar.ini.Ab12Cd", "[a]\n");
+    renameat(AT_FDCWD, host("w/.~tolvar.ini.Ab12Cd").c_str(), AT_FDCWD, host("w/tolvar.ini").c_str());
+    EXPECT_EQ(outside_changes(), (std::vector<change> { { 0x3C00, "c:\\w\\tolvar.ini" } }));
+}

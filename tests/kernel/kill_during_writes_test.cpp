@@ -147,17 +147,6 @@ TEST(KillDuringWrites, TheProfileIsWholeAfterEveryKill)
     }
     for (const char* name : { "WIN.INI", "SYSTEM.INI", "TOLVAR.INI" })
         EXPECT_TRUE(listed.count(name)) << name << " is not listed";
-    int temporaries = 0;
-    for (const auto& entry : fs::directory_iterator(tree.windows()))
-        temporaries += entry.path().filename().string().rfind(".~tolvar.ini.", 0) == 0;
-    if (!extra.empty() && static_cast<int>(extra.size()) == temporaries) {
-        std::string names;
-        for (const std::string& name : extra)
-            names += " " + name;
-        GTEST_SKIP() << "the listing still shows " << temporaries << " temporary copies of tolvar.ini left by "
-                     << "the kills (listed as" << names << "); the DOS listings are to pass over the "
-                     << "temporary-name pattern";
-    }
     EXPECT_TRUE(extra.empty()) << "listed besides the directory's files: " << *extra.begin();
 }
 

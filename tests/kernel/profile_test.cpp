@@ -2,11 +2,13 @@
 // replacement, re-reading on change, name resolution and the changes reported.
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -441,3 +443,31 @@ TEST_F(Profile, NamesWithADriveGoThroughTheResolver)
 }
 
 } // namespace
+
+TEST_F(Profile, StaleTemporariesAreRemovedOnTheFirstUseOfTheirDirectory)
+{
+    // What a writer killed in the middle of a write leaves, one a live writer holds locked, and
+    // names that only look alike.
+    put("test.ini", "[a]\nk=1\n");
+    put(".~test.ini.Ab12Cd", "[a]\nk=half");
+    put(".~other.ini.zzzzzz", "");
+    put(".~test.ini.Zz99Yy", "[a]\nk=being written");
+    put(".~test.ini.short", "not ours");
+    put(".~lock.test.ini#", "not ours");
+    int held = ::open((dir / ".~test.ini.Zz99Yy").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(flock(held, LOCK_EX), 0);
+
+    EXPECT_EQ(read("a", "k"), "1");
+    std::vector<std::string> names = names_in_dir();
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{".~lock.test.ini#", ".~test.ini.Zz99Yy", ".~test.ini.short", "test.ini"}));
+
+    close(held);
+    EXPECT_NE(WritePrivateProfileString("a", "k", "2", "test.ini"), FALSE);
+    names = names_in_dir();
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{".~lock.test.ini#", ".~test.ini.Zz99Yy", ".~test.ini.short", "test.ini"}))
+        << "once per directory and run: the write leaves nothing of its own";
+    EXPECT_EQ(get("test.ini"), "[a]\nk=2\n");
+}
