@@ -7,6 +7,7 @@
 #include <dos.h>
 #include <dir.h>
 
+#include "deskfiles/deskfiles.h"
 #include "startup/startup.h"
 #include "windows/folders.h"
 
@@ -48,9 +49,13 @@ int PASCAL WINMAIN(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine
     }
     TLWnd = hWnd;
 
-    /* FIXME: the file-change hook (InstallFileCdr), the DeskFiles (OpenDFPWindow, ShowDeskFiles
-     * with InitDeskFiles set) and the trash window (ShowTrash, when TrashOn) join here as they
-     * are written. */
+    /* FIXME: the file-change hook (InstallFileCdr) and the trash window (ShowTrash, when
+     * TrashOn) join here as they are written. */
+
+    InitDeskFiles = 1;
+    OpenDFPWindow(hInstance);
+    ShowDeskFiles(hInstance);
+    InitDeskFiles = 0;
 
     SetFocus(TLWnd);
     if (ShellMode) {
