@@ -13,8 +13,6 @@
 HWND DFPwnd;
 ATOM PalWin;
 
-static ATOM ParentWin;
-
 /* IconFullPath: the file an icon record stands for, within Size bytes. */
 void IconFullPath(LPIconRecord lpIcon, LPSTR lpOut, int Size)
 {
@@ -28,13 +26,11 @@ int OpenDFPWindow(HINSTANCE hInstance)
 {
     WNDCLASS Class;
 
-    if (!ParentWin) {
-        memset(&Class, 0, sizeof(Class));
-        Class.lpfnWndProc = DFPPROC;
-        Class.hInstance = hInstance;
-        Class.lpszClassName = "Parent DeskFile";
-        ParentWin = RegisterClass(&Class);
-    }
+    memset(&Class, 0, sizeof(Class));
+    Class.lpfnWndProc = DFPPROC;
+    Class.hInstance = hInstance;
+    Class.lpszClassName = "Parent DeskFile";
+    RegisterClass(&Class);
     DFPwnd = CreateWindow("Parent DeskFile", "Tolvar DeskFiles", WS_POPUP, -10, -10, 10, 10, 0,
                           0, hInstance, NULL);
     if (!DFPwnd)

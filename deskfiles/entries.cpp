@@ -6,7 +6,7 @@
  *   Cap=ON X=120 Y=40
  * on one line. The writer puts the items in that order, so the reader takes them in that order,
  * each after the end of the one before: an argument text such as /X=5 or one holding "]" can then
- * never stand in for another item. Args ends at the "]" that is followed by " Icon=". An entry
+ * never stand in for another item. Args ends at the last "]" that is followed by " Icon=". An entry
  * whose items do not stand in that order (edited by hand) is read by the first occurrence of each
  * tag instead. */
 #include <stdlib.h>
@@ -72,7 +72,11 @@ static BOOL ReadOrdered(const char *Value, const char *Starts[], size_t Lengths[
             return FALSE;
         At += TagLength;
         if (Tags[i].Item == DFI_ARGS) {
-            End = strstr(At, "] Icon=");
+            /* The items after Args hold no blank, so the last "] Icon=" ends it, whatever
+             * the arguments hold. */
+            End = NULL;
+            for (const char *Next = strstr(At, "] Icon="); Next; Next = strstr(Next + 1, "] Icon="))
+                End = Next;
             if (!End)
                 return FALSE;
             Starts[i] = At;
