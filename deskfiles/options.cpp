@@ -464,6 +464,7 @@ static BOOL ChooserInit(HWND hDlg)
     Chooser.Count = CountIcons(Chooser.IconFile);
     SetScrollRange(GetDlgItem(hDlg, IDC_ICONSCROLL), SB_CTL, 1, Chooser.Count, FALSE);
     SetScrollPos(GetDlgItem(hDlg, IDC_ICONSCROLL), SB_CTL, Chooser.Index + 1, TRUE);
+    ShowWindow(GetDlgItem(hDlg, IDC_ICONSCROLL), Chooser.Count >= 2 ? SW_SHOW : SW_HIDE);
     SetDlgItemText(hDlg, IDC_SIFILE, Chooser.IconFile);
     SetFocus(GetDlgItem(hDlg, IDC_SIFILE));
     PostMessage(GetDlgItem(hDlg, IDC_PREVIEW), STM_SETICON, (WPARAM)Chooser.hPreview, 0);
