@@ -42,7 +42,7 @@ std::string run(const fs::path& tree, const std::string& name, const std::string
 
 } // namespace
 
-TEST(EndToEnd, ADeskFileIsAddedMovedAndFoundAgainAfterARestart)
+TEST(DeskFileEndToEnd, ADeskFileIsAddedMovedAndFoundAgainAfterARestart)
 {
     fs::path tree = fs::temp_directory_path() / ("tolvar-df-e2e-" + std::to_string(::getpid()));
     fs::remove_all(tree);

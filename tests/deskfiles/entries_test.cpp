@@ -5,7 +5,7 @@
 namespace deskfile_test {
 namespace {
 
-class Entries : public DeskTest {};
+class DeskFileEntries : public DeskTest {};
 
 std::string item(WORD n, const char* key)
 {
@@ -15,7 +15,7 @@ std::string item(WORD n, const char* key)
     return out;
 }
 
-TEST_F(Entries, WrittenInOrderAndReadBackWhateverTheArgumentsHold)
+TEST_F(DeskFileEntries, WrittenInOrderAndReadBackWhateverTheArgumentsHold)
 {
     file("docs/edit.exe");
     // Arguments with blanks, with a tag of another item, with "]" and a tag after it.
@@ -40,7 +40,7 @@ TEST_F(Entries, WrittenInOrderAndReadBackWhateverTheArgumentsHold)
     EXPECT_EQ(box_count(), 0u);
 }
 
-TEST_F(Entries, HandEditedEntriesAreReadByTag)
+TEST_F(DeskFileEntries, HandEditedEntriesAreReadByTag)
 {
     write_profile("[deskfiles]\n"
                   "Moved=Y=7 X=5 Name=a.exe Path=c:\\ Args=[one two] Icon=c:\\a.exe INum=2 Lock=on Cap=ON\n"
@@ -66,7 +66,7 @@ TEST_F(Entries, HandEditedEntriesAreReadByTag)
     EXPECT_EQ(DeskFileExists("Missing"), 0);
 }
 
-TEST_F(Entries, AnEntryTooLongForTheReaderIsNeverWritten)
+TEST_F(DeskFileEntries, AnEntryTooLongForTheReaderIsNeverWritten)
 {
     HWND b = make("Long", "a.exe", "c:\\", "x");
     ASSERT_NE(b, (HWND)0);
@@ -81,7 +81,7 @@ TEST_F(Entries, AnEntryTooLongForTheReaderIsNeverWritten)
     EXPECT_EQ(entry("Long"), before);
 }
 
-class StartUp : public DeskTest {
+class DeskFileStartUp : public DeskTest {
 protected:
     std::string profile_text() override
     {
@@ -93,7 +93,7 @@ protected:
     }
 };
 
-TEST_F(StartUp, ButtonsArePulledOntoTheDesktopAndTheirEntriesKeepTheStoredPlace)
+TEST_F(DeskFileStartUp, ButtonsArePulledOntoTheDesktopAndTheirEntriesKeepTheStoredPlace)
 {
     dir("docs");
     for (int tiny = 0; tiny < 2; tiny++) {
@@ -130,7 +130,7 @@ TEST_F(StartUp, ButtonsArePulledOntoTheDesktopAndTheirEntriesKeepTheStoredPlace)
     EXPECT_EQ(box_count(), 0u);
 }
 
-TEST_F(StartUp, AnUnreadableEntryStopsTheRest)
+TEST_F(DeskFileStartUp, AnUnreadableEntryStopsTheRest)
 {
     write_profile("[deskfiles]\n"
                   "First=Name=a.exe Path=c:\\ Args=[] Icon=c:\\a.exe INum=0 Lock=OFF Cap=OFF X=0 Y=0\n"
@@ -145,7 +145,7 @@ TEST_F(StartUp, AnUnreadableEntryStopsTheRest)
     EXPECT_EQ(answers->boxes()[1].text, "Couldn't create DeskFile!");
 }
 
-TEST_F(StartUp, RemovingADeskFileTakesItsEntryCaptionAndRecords)
+TEST_F(DeskFileStartUp, RemovingADeskFileTakesItsEntryCaptionAndRecords)
 {
     ASSERT_EQ(ShowDeskFiles(program_instance), 0);
     ASSERT_TRUE(pump()) << desk->failure();

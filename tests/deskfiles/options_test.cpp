@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "kernel/failure_injection.h"
 #include "testing/screenshot.h"
 
 namespace deskfile_test {
@@ -13,7 +14,7 @@ using tolvar::testing::press_button;
 using tolvar::testing::set_field;
 using tolvar::user::mouse_button;
 
-class Options : public DeskTest {
+class DeskFileOptions : public DeskTest {
 protected:
     // Right-clicks a button and runs the steps, one each time the dialog waits.
     void options(HWND b, std::vector<std::function<void(HWND)>> steps)
@@ -49,7 +50,7 @@ protected:
     }
 };
 
-TEST_F(Options, ACaptionTakenByAnotherDeskFileIsRefusedOneOfItsOwnInAnotherCaseIsNot)
+TEST_F(DeskFileOptions, ACaptionTakenByAnotherDeskFileIsRefusedOneOfItsOwnInAnotherCaseIsNot)
 {
     HWND notepad = make("Notepad", "notepad.exe", "c:\\windows\\", "", 100, 100);
     make("Calc", "calc.exe", "c:\\windows\\", "", 200, 100);
@@ -66,7 +67,7 @@ TEST_F(Options, ACaptionTakenByAnotherDeskFileIsRefusedOneOfItsOwnInAnotherCaseI
     EXPECT_EQ(std::string(record(notepad).Path), "NOTEPAD");
 }
 
-TEST_F(Options, NothingThatWouldBreakTheSectionIsWritten)
+TEST_F(DeskFileOptions, NothingThatWouldBreakTheSectionIsWritten)
 {
     HWND b = make("Edit", "edit.exe", "c:\\docs\\", "/x", 100, 100);
     std::string before = entry("Edit");
@@ -98,7 +99,7 @@ TEST_F(Options, NothingThatWouldBreakTheSectionIsWritten)
     EXPECT_EQ(std::string(icon(b, 0).Args), "/x");
 }
 
-TEST_F(Options, OKStoresTheCommandLineAndTheBoxes)
+TEST_F(DeskFileOptions, OKStoresTheCommandLineAndTheBoxes)
 {
     file("docs/edit.exe");
     HWND b = make("Edit", "edit.exe", "c:\\docs\\", "", 100, 100);
@@ -128,7 +129,7 @@ TEST_F(Options, OKStoresTheCommandLineAndTheBoxes)
     EXPECT_TRUE(error_texts().empty());
 }
 
-TEST_F(Options, RemoveAndASecondRightClick)
+TEST_F(DeskFileOptions, RemoveAndASecondRightClick)
 {
     HWND b = make("Gone", "a.exe", "c:\\", "", 100, 100);
     options(b, { [&](HWND dlg) {
@@ -140,7 +141,7 @@ TEST_F(Options, RemoveAndASecondRightClick)
     EXPECT_EQ(entry("Gone"), "");
 }
 
-TEST(IconStepping, ByTheScrollCodes)
+TEST(DeskFileIconStepping, ByTheScrollCodes)
 {
     struct { short index, count; WORD code, thumb; short want; } cases[] = {
         { 4, 7, SB_PAGEDOWN, 0, 6 },
@@ -160,7 +161,7 @@ TEST(IconStepping, ByTheScrollCodes)
     }
 }
 
-TEST(CommandLines, SplitIntoDirectoryNameAndArguments)
+TEST(DeskFileCommandLines, SplitIntoDirectoryNameAndArguments)
 {
     struct { const char* line; const char* dir; const char* name; const char* args; int result; } cases[] = {
         { "c:\\windows\\notepad.exe readme.txt", "c:\\windows\\", "notepad.exe", "readme.txt", 0 },
@@ -178,7 +179,7 @@ TEST(CommandLines, SplitIntoDirectoryNameAndArguments)
     }
 }
 
-class Chooser : public Options {
+class DeskFileChooser : public DeskFileOptions {
 protected:
     HWND folder_with(const std::string& name)
     {
@@ -203,7 +204,7 @@ protected:
     }
 };
 
-TEST_F(Chooser, OKStoresTheChoiceAndAutoTakesItBack)
+TEST_F(DeskFileChooser, OKStoresTheChoiceAndAutoTakesItBack)
 {
     file("docs/a.txt");
     fs::copy_file(fs::path(TOLVAR_PICTURE_DIR) / "hd.ico", tree.drive_c() / "docs" / "hd.ico");
@@ -231,7 +232,7 @@ TEST_F(Chooser, OKStoresTheChoiceAndAutoTakesItBack)
     EXPECT_EQ(icon(docs, index_of(docs, "a.txt")).hIcon, TXT_Img);
 }
 
-TEST_F(Chooser, AutoKeepsASectionWithOtherKeysAndCancelChangesNothing)
+TEST_F(DeskFileChooser, AutoKeepsASectionWithOtherKeysAndCancelChangesNothing)
 {
     dir("docs/sub");
     fs::copy_file(fs::path(TOLVAR_PICTURE_DIR) / "hd.ico", tree.drive_c() / "docs" / "hd.ico");
@@ -249,7 +250,7 @@ TEST_F(Chooser, AutoKeepsASectionWithOtherKeysAndCancelChangesNothing)
     EXPECT_EQ(icon(docs, index_of(docs, "sub")).hIcon, DIR_Img);
 }
 
-TEST_F(Options, AddToDesktopNumbersTakenKeysAndSnapsToTheCursor)
+TEST_F(DeskFileOptions, AddToDesktopNumbersTakenKeysAndSnapsToTheCursor)
 {
     file("docs/notepad.exe");
     file("docs/calc.exe");
@@ -276,9 +277,27 @@ TEST_F(Options, AddToDesktopNumbersTakenKeysAndSnapsToTheCursor)
     EXPECT_EQ(record(button("c:")).Type, WIN_DFFOLDER);
 }
 
-class Screens : public Options {};
+TEST_F(DeskFileOptions, AddingStopsWhenAKeyCannotBeChecked)
+{
+    file("docs/a.txt");
+    file("docs/b.txt");
+    HWND docs = open(open_c(), "docs");
+    with_record(docs, [&](LPWindowMem lpWin) {
+        AddSelIcon(lpWin, index_of(docs, "b.txt"));
+        AddSelIcon(lpWin, index_of(docs, "a.txt"));
+        // The first existence check gets no working memory.
+        tolvar::kernel::fail_nth_call(tolvar::kernel::failure_point::global_alloc, 1);
+        EXPECT_EQ(AddDesktopFile(lpWin), -1);
+        tolvar::kernel::fail_nth_call(tolvar::kernel::failure_point::global_alloc, 0);
+    });
+    ASSERT_TRUE(pump());
+    EXPECT_EQ(keys(), "") << "nothing is added under a key that may be taken";
+    EXPECT_EQ(DFAddCount, 0);
+}
 
-TEST_F(Screens, ButtonsWithCaptionsAndBothDialogs)
+class DeskFileScreens : public DeskFileOptions {};
+
+TEST_F(DeskFileScreens, ButtonsWithCaptionsAndBothDialogs)
 {
     fs::copy_file(fs::path(TOLVAR_PICTURE_DIR) / "hd.ico", tree.drive_c() / "hd.ico");
     // The status bar shows the free space of the host's disk: left out of the pictures.

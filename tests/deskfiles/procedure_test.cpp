@@ -12,7 +12,7 @@ namespace {
 
 using tolvar::user::mouse_button;
 
-class Procedure : public DeskTest {
+class DeskFileProcedure : public DeskTest {
 protected:
     // Drags a button by (dx, dy), grabbing it 5 pixels inside its corner.
     void drag_by(HWND b, int dx, int dy)
@@ -47,7 +47,7 @@ protected:
     }
 };
 
-TEST_F(Procedure, DraggingSnapsToTheGridAndIsWritten)
+TEST_F(DeskFileProcedure, DraggingSnapsToTheGridAndIsWritten)
 {
     struct { int tiny, x, y, dx, dy, want_x, want_y; } cases[] = {
         { 0, 100, 100, -41, 21, 40, 120 },    // lands at 59, 121
@@ -69,7 +69,7 @@ TEST_F(Procedure, DraggingSnapsToTheGridAndIsWritten)
     TinyButtons = 0;
 }
 
-TEST_F(Procedure, ALockedButtonStaysButStartsOnADoubleClick)
+TEST_F(DeskFileProcedure, ALockedButtonStaysButStartsOnADoubleClick)
 {
     file("docs/tool.exe");
     HWND b = make("Zip", "tool.exe", "c:\\docs\\", "/q", 200, 200, "", false, true);
@@ -86,7 +86,7 @@ TEST_F(Procedure, ALockedButtonStaysButStartsOnADoubleClick)
     EXPECT_STREQ(current, "c:\\docs") << "the icon's directory is current, not the caption";
 }
 
-TEST_F(Procedure, IconsFromAFolderWindowBecomeArgumentsOfAProgram)
+TEST_F(DeskFileProcedure, IconsFromAFolderWindowBecomeArgumentsOfAProgram)
 {
     file("docs/a.txt");
     file("docs/b.txt");
@@ -108,7 +108,7 @@ TEST_F(Procedure, IconsFromAFolderWindowBecomeArgumentsOfAProgram)
     EXPECT_EQ(execs()[1], "exec\tc:\\\\docs\\\\edit.exe\t/p c:\tc:\\\\docs\\\\\t5");
 }
 
-TEST_F(Procedure, NamesThatDoNotFitAreLeftOutAndTheUserIsTold)
+TEST_F(DeskFileProcedure, NamesThatDoNotFitAreLeftOutAndTheUserIsTold)
 {
     file("docs/edit.exe");
     make("Edit", "edit.exe", "c:\\docs\\", std::string(100, 'a'), 300, 300);
@@ -125,7 +125,7 @@ TEST_F(Procedure, NamesThatDoNotFitAreLeftOutAndTheUserIsTold)
     EXPECT_EQ(tolvar::shell::unfinished_drops(), 0u);
 }
 
-TEST_F(Procedure, FilesDroppedFromAnotherProgram)
+TEST_F(DeskFileProcedure, FilesDroppedFromAnotherProgram)
 {
     file("docs/edit.exe");
     file("docs/read.txt");
@@ -150,7 +150,7 @@ TEST_F(Procedure, FilesDroppedFromAnotherProgram)
     EXPECT_EQ(record(button("c:")).Type, WIN_DFFOLDER);
 }
 
-TEST_F(Procedure, CaptionsSitCentredUnderTheButtonAndFollowIt)
+TEST_F(DeskFileProcedure, CaptionsSitCentredUnderTheButtonAndFollowIt)
 {
     for (int tiny = 0; tiny < 2; tiny++) {
         SCOPED_TRACE(tiny);
@@ -182,7 +182,7 @@ TEST_F(Procedure, CaptionsSitCentredUnderTheButtonAndFollowIt)
     TinyButtons = 0;
 }
 
-TEST_F(Procedure, QuickLabelsFollowThePointerOverButtonsWithoutACaption)
+TEST_F(DeskFileProcedure, QuickLabelsFollowThePointerOverButtonsWithoutACaption)
 {
     QuickLabelsOn = 1;
     make("Label", "a.exe", "c:\\", "", 100, 100);
