@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "icon_fixtures.h"
 #include "kernel/failure_injection.h"
 #include "testing/screenshot.h"
 
@@ -159,6 +160,45 @@ TEST(DeskFileIconStepping, ByTheScrollCodes)
         auto c = cases[i];
         EXPECT_EQ(StepIconIndex(c.index, c.count, c.code, c.thumb), c.want) << "row " << i;
     }
+}
+
+TEST_F(DeskFileOptions, TheScrollBarStepsThroughTheIconsOfTheIconFile)
+{
+    std::vector<std::vector<tolvar::fixtures::picture>> groups;
+    for (unsigned i = 0; i < 7; i++)
+        groups.push_back({ tolvar::fixtures::make_picture(32, 32, 4, i + 1) });
+    ASSERT_TRUE(tolvar::fixtures::write_file((tree.drive_c() / "seven.dll").string(),
+                                             tolvar::fixtures::ne_icon_library(groups)));
+    fs::copy_file(fs::path(TOLVAR_PICTURE_DIR) / "hd.ico", tree.drive_c() / "hd.ico");
+    file("edit.exe");
+    HWND b = make("Edit", "edit.exe", "c:\\", "", 100, 100, "c:\\seven.dll");
+    with_record(b, [&](LPWindowMem lpWin) {
+        auto* icon = static_cast<LPIconRecord>(GlobalLock(lpWin->hFirstIcon));
+        icon->IconNum = 4;
+        GlobalUnlock(lpWin->hFirstIcon);
+    });
+    auto scroll = [](HWND dlg, WORD code) {
+        SendMessage(dlg, WM_HSCROLL, MAKELONG(code, 0), (LPARAM)GetDlgItem(dlg, 107));
+        return (int)GetScrollPos(GetDlgItem(dlg, 107), SB_CTL);
+    };
+    HICON shown = 0;
+    options(b, { ok([&](HWND dlg) {
+        EXPECT_TRUE(IsWindowVisible(GetDlgItem(dlg, 107)));
+        EXPECT_EQ(scroll(dlg, SB_PAGEDOWN), 6);
+        EXPECT_EQ(scroll(dlg, SB_LINEDOWN), 6);
+        EXPECT_EQ(scroll(dlg, SB_LINEUP), 5);
+        EXPECT_EQ(scroll(dlg, SB_PAGEUP), 0);
+        EXPECT_EQ(scroll(dlg, SB_LINEDOWN), 1);
+        shown = (HICON)SendDlgItemMessage(dlg, 112, STM_GETICON, 0, 0);
+        set_field(dlg, 102, "c:\\hd.ico");
+        EXPECT_FALSE(IsWindowVisible(GetDlgItem(dlg, 107))) << "one icon: no scroll bar";
+        set_field(dlg, 102, "c:\\seven.dll");
+        EXPECT_TRUE(IsWindowVisible(GetDlgItem(dlg, 107)));
+        EXPECT_EQ(scroll(dlg, SB_LINEDOWN), 1) << "the index went back to 0 with the one-icon file";
+    }) });
+    EXPECT_NE(entry("Edit").find("Icon=c:\\seven.dll INum=1 "), std::string::npos) << entry("Edit");
+    EXPECT_NE(shown, (HICON)0);
+    EXPECT_TRUE(error_texts().empty());
 }
 
 TEST(DeskFileCommandLines, SplitIntoDirectoryNameAndArguments)
