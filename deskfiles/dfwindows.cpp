@@ -39,9 +39,11 @@ int OpenDFPWindow(HINSTANCE hInstance)
     return 0;
 }
 
-/* DestroyDFParent: at the program's end, after every DeskFile is gone. */
+/* DestroyDFParent: at the program's end, after every DeskFile is gone; a quick label that
+ * still shows goes too. */
 int DestroyDFParent(void)
 {
+    RemoveQuickLabel();
     if (DFPwnd && IsWindow(DFPwnd))
         DestroyWindow(DFPwnd);
     DFPwnd = 0;

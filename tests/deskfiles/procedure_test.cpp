@@ -69,6 +69,31 @@ TEST_F(DeskFileProcedure, DraggingSnapsToTheGridAndIsWritten)
     TinyButtons = 0;
 }
 
+TEST_F(DeskFileProcedure, AProfileThatCannotBeWrittenIsReported)
+{
+    HWND b = make("Kept", "a.exe", "c:\\", "", 100, 100);
+    std::string before = entry("Kept");
+    // Without its owner's write bit the profile is read-only and is not replaced.
+    fs::permissions(tree.windows() / "tolvar.ini", fs::perms::owner_write, fs::perm_options::remove);
+    drag_by(b, 60, 0);
+    ASSERT_GE(box_count(), 1u);
+    EXPECT_EQ(last_box().text, "The DeskFile could not be saved in TOLVAR.INI!");
+    EXPECT_EQ(entry("Kept"), before);
+
+    // A new DeskFile whose entry cannot be written does not stay on the screen.
+    DeskFileData data{};
+    strcpy(data.Name, "b.exe");
+    strcpy(data.Path, "c:\\");
+    strcpy(data.Icon, "c:\\b.exe");
+    strcpy(data.Lock, "OFF");
+    strcpy(data.Cap, "OFF");
+    EXPECT_EQ(CreateDFWindow(program_instance, "New", &data), -1);
+    ASSERT_TRUE(pump());
+    EXPECT_EQ(button("New"), (HWND)0);
+    EXPECT_EQ(buttons(), 1);
+    fs::permissions(tree.windows() / "tolvar.ini", fs::perms::owner_write, fs::perm_options::add);
+}
+
 TEST_F(DeskFileProcedure, ALockedButtonStaysButStartsOnADoubleClick)
 {
     file("docs/tool.exe");
