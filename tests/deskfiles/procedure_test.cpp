@@ -175,6 +175,22 @@ TEST_F(DeskFileProcedure, FilesDroppedFromAnotherProgram)
     EXPECT_EQ(record(button("c:")).Type, WIN_DFFOLDER);
 }
 
+TEST_F(DeskFileProcedure, ADirectoryDeskFileOpensItsFolderWindow)
+{
+    dir("docs");
+    dir("tools");
+    HWND docs = make("Docs", "docs", "c:\\", "", 300, 300);
+    HWND tools = make("Tools", "tools", "c:\\", "", 360, 300);
+    ASSERT_EQ(record(docs).Type, WIN_DFFOLDER);
+    desk->double_click(310, 310);
+    ASSERT_TRUE(pump()) << desk->failure();
+    EXPECT_NE(FindTLWindow("c:\\docs"), (HWND)0);
+    host_drop(tools, { "c:\\windows\\win.ini" });   // the names play no part
+    EXPECT_NE(FindTLWindow("c:\\tools"), (HWND)0);
+    EXPECT_TRUE(execs().empty()) << "the shell is never called";
+    EXPECT_EQ(tolvar::shell::unfinished_drops(), 0u);
+}
+
 TEST_F(DeskFileProcedure, CaptionsSitCentredUnderTheButtonAndFollowIt)
 {
     for (int tiny = 0; tiny < 2; tiny++) {
