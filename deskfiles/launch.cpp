@@ -19,6 +19,7 @@ int RunProgram(LPWindowMem lpWin, LONG IconNum)
     HGLOBAL hIcon;
     LPIconRecord lpIcon;
     size_t Length;
+    LPCSTR From;
 
     if (IconNum < 0)
         return -1;
@@ -42,9 +43,12 @@ int RunProgram(LPWindowMem lpWin, LONG IconNum)
     }
 
     SetCursor(LoadCursor(0, IDC_WAIT));
-    if (isalpha((unsigned char)lpWin->Path[0]))
-        setdisk(tolower((unsigned char)lpWin->Path[0]) - 'a');
-    strncpy(Current, lpWin->Path, sizeof(Current) - 2);
+    /* A DeskFile's record holds its caption, not a directory: its icon's directory is made
+     * current instead. */
+    From = (lpWin->Type == WIN_DFPROGRAM || lpWin->Type == WIN_DFFOLDER) ? Directory : lpWin->Path;
+    if (isalpha((unsigned char)From[0]))
+        setdisk(tolower((unsigned char)From[0]) - 'a');
+    strncpy(Current, From, sizeof(Current) - 2);
     Current[sizeof(Current) - 2] = '\0';
     Length = strlen(Current);
     if (Length > 0 && Current[Length - 1] == ':')

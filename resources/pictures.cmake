@@ -13,7 +13,7 @@ set(tolvar_picture_sources
   graphic.ico sound.ico midi.ico batch.ico font.ico floppy.ico hd.ico network.ico cd.ico
   trashempty.ico trashfull.ico
   move.cur movem.cur copy.cur copym.cur
-  patterns.bmp)
+  patterns.bmp button.bmp tinybutton.bmp)
 foreach(picture IN LISTS tolvar_picture_sources)
   get_filename_component(stem ${picture} NAME_WE)
   set(source ${CMAKE_CURRENT_LIST_DIR}/images/${stem}.txt)
@@ -32,7 +32,7 @@ endforeach()
 set(tolvar_sheet_sources "")
 foreach(picture IN LISTS tolvar_picture_sources)
   get_filename_component(stem ${picture} NAME_WE)
-  if(NOT stem STREQUAL "patterns")
+  if(NOT stem STREQUAL "patterns" AND NOT stem STREQUAL "button" AND NOT stem STREQUAL "tinybutton")
     list(APPEND tolvar_sheet_sources ${CMAKE_CURRENT_LIST_DIR}/images/${stem}.txt)
   endif()
 endforeach()

@@ -8,6 +8,7 @@
 #include <dir.h>
 
 #include "changes/changes.h"
+#include "deskfiles/deskfiles.h"
 #include "startup/startup.h"
 #include "windows/folders.h"
 
@@ -51,8 +52,12 @@ int PASCAL WINMAIN(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine
 
     InstallFileCdr((FILECHANGEPROC)MakeProcInstance((FARPROC)FILECDRPROC, hInstance));
 
-    /* FIXME: the DeskFiles (OpenDFPWindow, ShowDeskFiles with InitDeskFiles set) and the trash
-     * window (ShowTrash, when TrashOn) join here as they are written. */
+    InitDeskFiles = 1;
+    OpenDFPWindow(hInstance);
+    ShowDeskFiles(hInstance);
+    InitDeskFiles = 0;
+
+    /* FIXME: the trash window (ShowTrash, when TrashOn) joins here when it is written. */
 
     SetFocus(TLWnd);
     if (ShellMode) {

@@ -6,6 +6,7 @@
  * made first, stays at its head. */
 #include <string.h>
 
+#include "deskfiles/deskfiles.h"
 #include "startup/startup.h"
 #include "windows/folders.h"
 
@@ -147,7 +148,7 @@ int Cleanup(void)
         DestroyWindow(hWnd);
         hWinMem = hNext;
     }
-    /* FIXME: the hidden parent of the DeskFiles is destroyed here once DeskFiles exist. */
+    DestroyDFParent();
     return 0;
 }
 

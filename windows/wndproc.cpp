@@ -196,9 +196,10 @@ static LRESULT LeftRelease(HWND hWnd, LPWindowMem lpWin, LPARAM Point, BOOL Clie
     SetCursor(hArrow);
     if (hDropWnd) {
         if (hWnd == hDropWnd) {
-            /* FIXME: released over the bare desktop, the dragged icons become DeskFiles
-             * (AddDesktopFile with DragSource) once DeskFiles can be added. */
+            /* Released over the bare desktop: the dragged icons become DeskFiles. */
+            WindowMem Source = DragSource;
             CloseDropWindow(lpServing);
+            AddDesktopFile(&Source);
             DragMouse = 0;
             return 0;
         }
@@ -265,6 +266,16 @@ static LRESULT Command(HWND hWnd, LPWindowMem lpWin, WORD Id)
         GetWindowInfo(hWnd, &CurrentWindow);
         RunFileDialog(hWnd, SelIconCount(lpWin) > 1 ? "AttributesM_Dlg" : "Attributes_Dlg",
                       ATTRIBPROC);
+        break;
+    case CMD_ADDDESKTOP:
+        AddDesktopFile(lpWin);
+        break;
+    case CMD_CHANGEICON:
+        GetWindowInfo(hWnd, &CurrentWindow);
+        if (BeginBusy(BUSY_OPERATION) != -1) {
+            DialogBox(hInst, "SelectIcon_Dlg", hWnd, SELICONPROC);
+            EndBusy(BUSY_OPERATION);
+        }
         break;
     case CMD_SAVEWINDOW:
         SaveWindow(lpWin);

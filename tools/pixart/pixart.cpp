@@ -9,6 +9,8 @@
 //   icon W H              16-colour icon; one character a pixel, from the palette below
 //   cursor W H HX HY      monochrome cursor with its hot spot; '.' clear, 'K' black, 'W' white,
 //                         '~' inverted
+//   bitmap W H            16-colour bitmap; one character a pixel, from the palette below (no
+//                         clear pixels)
 //   tiles W H             monochrome strip of tiles side by side, one tile a line, given as H
 //                         bytes in hexadecimal (bit 7 the leftmost pixel, a 0 bit black)
 #include <png.h>
@@ -42,7 +44,7 @@ const colour palette[16] = {
 const int clear_pixel = -1;
 const int inverted_pixel = -2;
 
-enum class kind { icon, cursor, tiles };
+enum class kind { icon, cursor, tiles, bitmap };
 
 struct picture {
     kind what = kind::icon;
@@ -59,7 +61,7 @@ bool fail(const std::string& where, const std::string& why)
 int pixel_of(kind what, char c)
 {
     if (c == '.')
-        return clear_pixel;
+        return what == kind::bitmap ? -3 : clear_pixel;
     if (what == kind::cursor) {
         if (c == 'K')
             return 0;
@@ -102,8 +104,10 @@ bool read_picture(const std::string& path, picture& out)
                 out.what = kind::cursor;
             else if (word == "tiles")
                 out.what = kind::tiles;
+            else if (word == "bitmap")
+                out.what = kind::bitmap;
             else
-                return fail(where, "expected 'icon', 'cursor' or 'tiles'");
+                return fail(where, "expected 'icon', 'cursor', 'bitmap' or 'tiles'");
             words >> out.width >> out.height;
             if (out.what == kind::cursor)
                 words >> out.hot_x >> out.hot_y;
@@ -257,11 +261,12 @@ std::string icon_or_cursor_file(const picture& p)
 
 std::string bitmap_file(const picture& p)
 {
-    std::string image = dib(p, 1, false);
+    int bits = p.what == kind::bitmap ? 4 : 1;
+    std::string image = dib(p, bits, false);
     std::string out = "BM";
     put32(out, static_cast<uint32_t>(14 + image.size()));
     put32(out, 0);
-    put32(out, 14 + 40 + 8);
+    put32(out, static_cast<uint32_t>(14 + 40 + 4 * (1 << bits)));
     return out + image;
 }
 
@@ -381,7 +386,7 @@ int main(int argc, char** argv)
         return write_file(out, icon_or_cursor_file(p)) ? 0 : 1;
     if (ends_with(out, ".cur") && p.what == kind::cursor)
         return write_file(out, icon_or_cursor_file(p)) ? 0 : 1;
-    if (ends_with(out, ".bmp") && p.what == kind::tiles)
+    if (ends_with(out, ".bmp") && (p.what == kind::tiles || p.what == kind::bitmap))
         return write_file(out, bitmap_file(p)) ? 0 : 1;
     return fail(out, "this kind of picture does not make this kind of file") ? 0 : 1;
 }

@@ -1,0 +1,83 @@
+// End to end: the real binary, headless, driven by scripts. A file dragged from a folder window
+// onto the bare desktop becomes a DeskFile, which is moved; the next run shows it where it was
+// left, and a double click on it starts the document.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+
+#include "host/process.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string read(const fs::path& p)
+{
+    std::ifstream in(p);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void write(const fs::path& p, const std::string& text)
+{
+    fs::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary) << text;
+}
+
+std::string run(const fs::path& tree, const std::string& name, const std::string& script)
+{
+    write(tree / (name + ".script"), script);
+    std::string output;
+    std::vector<std::string> argv = { "tolvar", "--headless", "--no-exec", "--config", (tree / "host.ini").string(),
+                                      "--script", (tree / (name + ".script")).string(),
+                                      "--trace", (tree / (name + ".trace")).string() };
+    EXPECT_TRUE(tolvar::host::run_for_output(TOLVAR_BINARY, argv, output, 30000, 1 << 20)) << output;
+    return read(tree / (name + ".trace"));
+}
+
+} // namespace
+
+TEST(DeskFileEndToEnd, ADeskFileIsAddedMovedAndFoundAgainAfterARestart)
+{
+    fs::path tree = fs::temp_directory_path() / ("tolvar-df-e2e-" + std::to_string(::getpid()));
+    fs::remove_all(tree);
+    write(tree / "c/windows/win.ini", "[extensions]\ntxt=notepad.exe ^.txt\n");
+    write(tree / "c/windows/system.ini", "[boot]\nshell=progman.exe\n");
+    write(tree / "c/docs/a.txt", "x");
+    write(tree / "host.ini", "[drives]\nc=" + (tree / "c").string() + "\n[paths]\nwindows=c:\\windows\n"
+                             "[programs]\nnotepad.exe=/bin/true\n");
+    // c: opens at 132, 100, c:\docs at 157, 125 (client 161, 148); a.txt, icon 1, at 323, 166.
+    std::string first = run(tree, "first",
+                            "wait 100\n"
+                            "dblclick 131 116\n"
+                            "wait 600\n"
+                            "dblclick 188 141\n"
+                            "wait 600\n"
+                            "drag 323 166 570 440 6\n"     // onto the bare desktop: at 560, 440
+                            "wait 300\n"
+                            "drag 565 445 505 365 6\n"     // the button, by -60, -80
+                            "wait 300\n"
+                            "quit\n");
+    EXPECT_NE(first.find("window\tDeskFile\ta.txt\t560\t440\t40\t40\t"), std::string::npos) << first;
+    EXPECT_NE(first.find("window\tDeskFile\ta.txt\t500\t360\t40\t40\t"), std::string::npos) << first;
+    EXPECT_NE(read(tree / "c/windows/tolvar.ini").find(
+                  "a.txt=Name=a.txt Path=c:\\docs\\ Args=[] Icon=c:\\docs\\a.txt INum=0 Lock=OFF Cap=OFF X=500 Y=360"),
+              std::string::npos) << read(tree / "c/windows/tolvar.ini");
+
+    std::string second = run(tree, "second",
+                             "wait 100\n"
+                             "dblclick 520 380\n"
+                             "wait 100\n"
+                             "quit\n");
+    size_t shown = second.find("window\tDeskFile\ta.txt\t500\t360\t40\t40\t");
+    size_t started = second.find("exec\tc:\\\\docs\\\\a.txt\t\tc:\\\\docs\\\\\t5\n");
+    EXPECT_NE(shown, std::string::npos) << second;
+    EXPECT_NE(started, std::string::npos) << second;
+    EXPECT_LT(shown, started);
+    fs::remove_all(tree);
+}
