@@ -517,6 +517,14 @@ private:
                 }
             }
             break;
+        case script_op::drop: {
+            // Files dragged in from another program arrive where its drag left the pointer.
+            move_to(n[0], n[1]);
+            step s{step::command};
+            s.source = &c;
+            steps_.push_back(s);
+            break;
+        }
         default: {
             step s{step::command};
             s.source = &c;

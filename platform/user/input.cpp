@@ -366,7 +366,18 @@ void set_drop_handler(drop_handler handler) { on_drop = handler; }
 
 HWND drop_target_at(POINT screen)
 {
-    for (window* w = window_at(screen); w && w != desktop(); w = parent_of(w)) {
+    window* under = window_at(screen);
+    if (!under || under == desktop()) {
+        // Over the bare desktop: a program that keeps a hidden window accepting files there
+        // (the owner of its desktop buttons) takes what is dropped on the desktop itself.
+        for (HWND handle : top_level_windows()) {
+            window* w = find(handle);
+            if (w && !(w->style & WS_VISIBLE) && (w->ex_style & WS_EX_ACCEPTFILES))
+                return handle;
+        }
+        return 0;
+    }
+    for (window* w = under; w && w != desktop(); w = parent_of(w)) {
         if (w->ex_style & WS_EX_ACCEPTFILES)
             return w->handle;
         if (!(w->style & WS_CHILD))

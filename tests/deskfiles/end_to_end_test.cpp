@@ -81,3 +81,25 @@ TEST(DeskFileEndToEnd, ADeskFileIsAddedMovedAndFoundAgainAfterARestart)
     EXPECT_LT(shown, started);
     fs::remove_all(tree);
 }
+
+TEST(DeskFileEndToEnd, FilesDroppedFromAnotherProgramOntoTheBareDesktopBecomeDeskFiles)
+{
+    fs::path tree = fs::temp_directory_path() / ("tolvar-df-drop-" + std::to_string(::getpid()));
+    fs::remove_all(tree);
+    write(tree / "c/windows/win.ini", "");
+    write(tree / "c/windows/system.ini", "[boot]\nshell=progman.exe\n");
+    write(tree / "c/docs/b.txt", "x");
+    write(tree / "host.ini", "[drives]\nc=" + (tree / "c").string() + "\n[paths]\nwindows=c:\\windows\n");
+    // Dropped where the other program's drag left the pointer; a file outside every drive is left out.
+    std::string trace = run(tree, "drop",
+                            "wait 100\n"
+                            "drop 500 400 " + (tree / "c/docs/b.txt").string() + " /outside/every/drive\n"
+                            "wait 300\n"
+                            "quit\n");
+    EXPECT_NE(trace.find("window\tDeskFile\tb.txt\t500\t400\t40\t40\t"), std::string::npos) << trace;
+    EXPECT_EQ(trace.find("window\tDeskFile\t", trace.find("b.txt") + 1), std::string::npos) << trace;
+    EXPECT_NE(read(tree / "c/windows/tolvar.ini").find(
+                  "b.txt=Name=b.txt Path=c:\\docs\\ Args=[] Icon=c:\\docs\\b.txt INum=0 Lock=OFF Cap=OFF X=500 Y=400"),
+              std::string::npos) << read(tree / "c/windows/tolvar.ini");
+    fs::remove_all(tree);
+}

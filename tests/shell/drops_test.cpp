@@ -157,3 +157,29 @@ TEST_F(HostDrop, OnlyWindowsThatAcceptFiles)
     EXPECT_FALSE(tolvar::user::deliver_drop(POINT{ 150, 130 }, { tree / "c/docs/readme.txt" }));
     EXPECT_EQ(dropped(), 0u);
 }
+
+TEST_F(HostDrop, TheBareDesktopGoesToAHiddenWindowThatAcceptsFiles)
+{
+    // Nothing hidden accepts files yet: a drop beside the target goes nowhere.
+    EXPECT_FALSE(tolvar::user::deliver_drop(POINT{ 500, 400 }, { tree / "c/docs/readme.txt" }));
+    HWND owner = CreateWindow("DropTest", "Owner", WS_POPUP, 0, 0, 10, 10, 0, 0, 0, nullptr);
+    ASSERT_NE(owner, 0u);
+    DragAcceptFiles(owner, TRUE);
+    HWND refusing = CreateWindow("DropTest", "Refusing", WS_POPUP | WS_VISIBLE, 400, 100, 100, 100,
+                                 0, 0, 0, nullptr);
+    ASSERT_NE(refusing, 0u);
+
+    struct {
+        const char* context;
+        POINT at;
+        HWND expected;
+    } cases[] = {
+        { "the bare desktop", { 500, 400 }, owner },
+        { "a window that accepts files", { 150, 130 }, target },
+        { "a window that refuses them keeps them from the desktop's taker", { 450, 150 }, 0 },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(tolvar::user::drop_target_at(c.at), c.expected) << c.context;
+    DestroyWindow(refusing);
+    DestroyWindow(owner);
+}
