@@ -8,6 +8,7 @@
 #include <dir.h>
 
 #include "changes/changes.h"
+#include "looks/looks.h"
 #include "startup/startup.h"
 #include "windows/folders.h"
 
@@ -17,7 +18,6 @@ int PASCAL WINMAIN(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine
 {
     char WindowsDir[144];
     char Load[SHELL_LINE_SIZE], Run[SHELL_LINE_SIZE];
-    TEXTMETRIC Metrics;
     MSG Msg;
     HDC hDC;
     HWND hWnd;
@@ -33,9 +33,8 @@ int PASCAL WINMAIN(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine
 
     hDTWnd = GetDesktopWindow();
     hDC = GetDC(hDTWnd);
-    GetTextMetrics(hDC, &Metrics);
+    ChooseAboutDlg(hDC);
     ReleaseDC(hDTWnd, hDC);
-    strcpy(AboutDlg, Metrics.tmHeight <= 16 ? "AboutSF_Dlg" : "About_Dlg");
 
     SetErrorMode(SEM_FAILCRITICALERRORS);
     ReadOptions();
