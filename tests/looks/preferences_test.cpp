@@ -73,6 +73,10 @@ TEST_F(Preferences, RecycleFieldsGreyedWithoutTheTrashcanAndTheDefaultDelay)
             EXPECT_FALSE(enabled(dlg, id)) << id;
         EXPECT_EQ(text_of(dlg, IDC_RECYCLEDAYS), "7") << "no RecycleDelay key";
         EXPECT_EQ(GetFocus(), GetDlgItem(dlg, IDC_AUTOSAVE));
+        RECT r;
+        GetWindowRect(dlg, &r);
+        EXPECT_EQ(r.left, (640 - (r.right - r.left)) / 2) << "centred on the desktop";
+        EXPECT_EQ(r.top, (480 - (r.bottom - r.top)) / 2);
         press_button(dlg, IDC_SHOWTRASH);
         for (int id : { IDC_RECYCLE, IDC_RECYCLEDAYS, IDC_DAYSTEXT })
             EXPECT_TRUE(enabled(dlg, id)) << id;
