@@ -49,4 +49,35 @@
 #define IDC_DATETEXT    202
 #define IDC_TIMETEXT    203
 
+/* Controls of the preferences dialog "TolvarOptions_Dlg". */
+#define IDC_DFOPTIONS     101   /* group boxes */
+#define IDC_WINOPTIONS    102
+#define IDC_COLORGROUP    108
+#define IDC_PATTERNGROUP  112
+#define IDC_AUTOSAVE      103   /* the on/off options */
+#define IDC_SHOWHIDDEN    105
+#define IDC_QUICKCAPTIONS 106
+#define IDC_SMALLBUTTONS  107
+#define IDC_FROMDESKTOP   117
+#define IDC_STATUSBAR     119
+#define IDC_CLOSEPARENT   120
+#define IDC_SHOWTRASH     121
+#define IDC_RECYCLE       122
+#define IDC_RECYCLEDAYS   124   /* the recycle delay, in days, and its label */
+#define IDC_DAYSTEXT      125
+#define IDC_TEXTCOLOR     200   /* the colour being edited: five radio buttons */
+#define IDC_BACKCOLOR     201
+#define IDC_SELTEXTCOLOR  202
+#define IDC_SELBACKCOLOR  203
+#define IDC_PATTERNCOLOR  204
+#define IDC_CHANGECOLOR   111   /* opens the colour chooser */
+#define IDC_SWATCH        104   /* the colour being edited */
+#define IDC_PATTERNTEXT   126
+#define IDC_PATTERNLIST   113   /* "None" and the 20 patterns */
+#define IDC_PREVIEW       118   /* the window background as it will look */
+
+/* Controls of the About box ("About_Dlg", "AboutSF_Dlg"). */
+#define IDC_VERSION       11
+#define IDC_SEPARATOR     12
+
 #endif

@@ -28,6 +28,19 @@ foreach(picture IN LISTS tolvar_picture_sources)
   list(APPEND TOLVAR_PICTURES ${output})
 endforeach()
 
+# The About box's picture, drawn by a program of its own (tools/splash).
+add_executable(tolvar_splash ${CMAKE_CURRENT_LIST_DIR}/../tools/splash/splash.cpp)
+target_link_libraries(tolvar_splash PRIVATE PNG::PNG)
+tolvar_warnings(tolvar_splash)
+add_custom_command(
+  OUTPUT ${TOLVAR_PICTURE_DIR}/splash.bmp
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${TOLVAR_PICTURE_DIR}
+  COMMAND tolvar_splash ${TOLVAR_PICTURE_DIR}/splash.bmp ${TOLVAR_PICTURE_DIR}/splash.png
+  DEPENDS tolvar_splash
+  COMMENT "Drawing the picture splash.bmp"
+  VERBATIM)
+list(APPEND TOLVAR_PICTURES ${TOLVAR_PICTURE_DIR}/splash.bmp)
+
 # Contact sheets of every picture, for looking at them: ninja tolvar_picture_sheets
 set(tolvar_sheet_sources "")
 foreach(picture IN LISTS tolvar_picture_sources)

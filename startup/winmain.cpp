@@ -9,6 +9,7 @@
 
 #include "changes/changes.h"
 #include "deskfiles/deskfiles.h"
+#include "looks/looks.h"
 #include "startup/startup.h"
 #include "windows/folders.h"
 
@@ -18,7 +19,6 @@ int PASCAL WINMAIN(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine
 {
     char WindowsDir[144];
     char Load[SHELL_LINE_SIZE], Run[SHELL_LINE_SIZE];
-    TEXTMETRIC Metrics;
     MSG Msg;
     HDC hDC;
     HWND hWnd;
@@ -34,9 +34,8 @@ int PASCAL WINMAIN(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine
 
     hDTWnd = GetDesktopWindow();
     hDC = GetDC(hDTWnd);
-    GetTextMetrics(hDC, &Metrics);
+    ChooseAboutDlg(hDC);
     ReleaseDC(hDTWnd, hDC);
-    strcpy(AboutDlg, Metrics.tmHeight <= 16 ? "AboutSF_Dlg" : "About_Dlg");
 
     SetErrorMode(SEM_FAILCRITICALERRORS);
     ReadOptions();

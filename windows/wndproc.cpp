@@ -286,6 +286,12 @@ static LRESULT Command(HWND hWnd, LPWindowMem lpWin, WORD Id)
     case CMD_HELP:
         ShowHelp(hWnd, WindowsDir);
         break;
+    case CMD_ABOUT:
+        ShowAbout(hWnd);
+        break;
+    case CMD_PREFERENCES:
+        ShowPreferences(hWnd);
+        break;
     case CMD_CONTROL:
     case CMD_DOSPROMPT:
     case CMD_FILEMANAGER:
