@@ -3,6 +3,8 @@
 // our defaults, checked through real started processes and through the trace.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <windows.h>
 #include <shellapi.h>
 
@@ -276,6 +278,8 @@ TEST_F(ShellStart, ADocumentNeverRunsWhateverItsModeAndContent)
     EXPECT_GT(shell_execute(nullptr, "c:\\docs\\photo.jpg", nullptr, "c:\\docs"), 32u);
     runs got = wait_runs(2);
     ASSERT_EQ(got.size(), 2u);
+    // The two viewers run side by side: either may record first.
+    std::sort(got.begin(), got.end());
     EXPECT_EQ(got[0], (std::vector<std::string>{ c + "/docs", c + "/docs/elf.jpg" }));
     EXPECT_EQ(got[1], (std::vector<std::string>{ c + "/docs", c + "/docs/photo.jpg" }));
     // A MIME type by name, by a suffix or a whole name: a document, and with no opener here, 31.
