@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include "dos/change_report.h"
+#include "dos/host_names.h"
 #include "dos/name_cache.h"
 #include "dos/resolve.h"
 #include "dos/short_names.h"
@@ -123,6 +124,8 @@ struct batch_tables {
 
 void convert(const inotify_event& event, watch& w, batch_tables& tables, std::vector<report>& out)
 {
+    if (is_copy_temporary(event.name))
+        return;
     bool directory = event.mask & IN_ISDIR;
     uint16_t action = 0;
     bool gone = false;

@@ -1,16 +1,28 @@
 // LZStart, LZOpenFile, CopyLZFile, LZClose and LZDone over the DOS file services.
+//
+// A destination opened for creating is never touched before the copy is whole: the copy goes
+// into a temporary file in the destination's host directory, and only a copy whose every
+// write and close succeeded is renamed into place, in one rename. Anything that fails removes
+// the temporary file, so an existing destination stays as it was.
 #include <lzexpand.h>
+#include <dos_runtime.h>
 
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <map>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "dos/attributes.h"
+#include "dos/change_report.h"
+#include "dos/dos_error.h"
 #include "dos/file_handles.h"
+#include "dos/host_names.h"
+#include "dos/name_cache.h"
 #include "dos/resolve.h"
 #include "lzexpand/lz_copy.h"
 
@@ -27,6 +39,142 @@ std::map<HFILE, std::string>& link_sources()
 {
     static std::map<HFILE, std::string> table;
     return table;
+}
+
+// A destination opened for creating: the temporary file the copy goes into, and where it is
+// to end up. Such handles lie above the links' handles.
+constexpr HFILE first_pending_handle = 0x50000000;
+
+struct pending_destination {
+    int fd = -1;
+    std::string temporary;          // host path of the temporary file
+    dos::resolved_path dest;        // the destination as it was resolved when opened
+    bool committed = false;
+};
+
+std::map<HFILE, pending_destination>& pending_destinations()
+{
+    static std::map<HFILE, pending_destination> table;
+    return table;
+}
+
+// A fresh temporary file in `host_dir`, opened for writing, or -1 with errno set.
+int make_temporary(const std::string& host_dir, std::string& path)
+{
+    static unsigned long serial;
+    static const char letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    for (unsigned attempt = 0; attempt < 1000; ++attempt) {
+        unsigned long seed = (static_cast<unsigned long>(::getpid()) << 20) ^ (++serial * 2654435761UL) ^
+                             static_cast<unsigned long>(reinterpret_cast<uintptr_t>(&path) >> 4);
+        std::string name(dos::copy_temporary_prefix);
+        for (int i = 0; i < 6; ++i, seed /= 36)
+            name += letters[seed % 36];
+        path = dos::host_join(host_dir, name);
+        int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+// Opens a destination for creating: checked as DOS checks it, then a temporary file beside it.
+HFILE open_pending(LPSTR lpFileName, OFSTRUCT* info)
+{
+    pending_destination pending;
+    dos::resolved_path& dest = pending.dest;
+    auto refuse = [&](dos::failure f) {
+        dos::fail(f);
+        info->nErrCode = static_cast<UINT>(f.code);
+        return LZERROR_BADINHANDLE;
+    };
+    std::memset(info, 0, sizeof *info);
+    info->cBytes = sizeof *info;
+    if (dos::failure f = dos::resolve_path(lpFileName, dos::path_use::create, dest))
+        return refuse(f);
+    std::snprintf(info->szPathName, sizeof info->szPathName, "%s", dest.dos.c_str());
+    if (dest.is_root)
+        return refuse(dos::dos_failure(dos::dos_access_denied));
+    if (dest.exists) {
+        struct stat st;
+        if (::lstat(dest.host.c_str(), &st) != 0)
+            return refuse(dos::from_host_errno(errno));
+        struct stat target;
+        if (S_ISDIR(st.st_mode) || (S_ISLNK(st.st_mode) && ::stat(dest.host.c_str(), &target) == 0 && S_ISDIR(target.st_mode)))
+            return refuse(dos::dos_failure(dos::dos_access_denied));
+        if (!S_ISLNK(st.st_mode) && (dos::facts_of(dest.host, dest.host_name, st).attrib & FA_RDONLY))
+            return refuse(dos::dos_failure(dos::dos_access_denied));
+    }
+    pending.fd = make_temporary(dest.host_dir, pending.temporary);
+    if (pending.fd < 0)
+        return refuse(dos::from_host_errno(errno));
+    auto& table = pending_destinations();
+    HFILE handle = first_pending_handle;
+    while (table.count(handle))
+        ++handle;
+    table.emplace(handle, std::move(pending));
+    return handle;
+}
+
+void discard(pending_destination& pending)
+{
+    if (pending.fd >= 0)
+        ::close(pending.fd);
+    pending.fd = -1;
+    if (!pending.committed && !pending.temporary.empty())
+        ::unlink(pending.temporary.c_str());
+    pending.temporary.clear();
+}
+
+long write_failure(int error)
+{
+    return (error == ENOSPC || error == EDQUOT || error == EFBIG) ? LZERROR_WRITE : LZERROR_BADOUTHANDLE;
+}
+
+// Puts the finished temporary file where the destination is to be: over the destination's own
+// host item when it exists, else under the carried host name or the name DOS makes.
+long commit(pending_destination& pending, const struct stat* source_status)
+{
+    dos::resolved_path& dest = pending.dest;
+    std::string carried_from, carried_name;
+    bool carried = !dest.exists && dos::take_carried_name(dest.dos, carried_from, carried_name);
+    if (carried && source_status) {
+        struct timespec times[2] = { source_status->st_atim, source_status->st_mtim };
+        ::futimens(pending.fd, times);
+    }
+    if (dest.exists && ::fsync(pending.fd) != 0) {
+        int error = errno;
+        discard(pending);
+        return write_failure(error);
+    }
+    int fd = pending.fd;
+    pending.fd = -1;
+    if (::close(fd) != 0) {
+        int error = errno;
+        discard(pending);
+        return write_failure(error);
+    }
+    dos::before_own_change(dest.host_dir);
+    if (dest.exists) {
+        if (::rename(pending.temporary.c_str(), dest.host.c_str()) != 0) {
+            discard(pending);
+            return LZERROR_BADOUTHANDLE;
+        }
+        dos::forget_directory(dest.host_dir);
+    } else if (carried && !carried_name.empty() && dos::place_under_host_name(pending.temporary, dest, carried_name)) {
+        // Seen under the name that was asked for.
+    } else {
+        dos::before_own_change(dest.host_dir);
+        if (::renameat2(AT_FDCWD, pending.temporary.c_str(), AT_FDCWD, dest.host.c_str(), RENAME_NOREPLACE) != 0) {
+            discard(pending);
+            return LZERROR_BADOUTHANDLE;
+        }
+        dos::note_added(dest.host_dir, dest.host_name);
+    }
+    pending.committed = true;
+    pending.temporary.clear();
+    dos::report_change(0x3C00, dest.dos);
+    return 0;
 }
 
 bool link_to_directory(const char* dos_path, std::string& target)
@@ -81,6 +229,22 @@ long make_link_at(HFILE destination, const std::string& target)
     return 0;
 }
 
+// The same link in place of a pending destination's temporary file.
+long make_link_pending(pending_destination& pending, const std::string& target)
+{
+    std::string path = pending.temporary;
+    ::close(pending.fd);
+    pending.fd = -1;
+    ::unlink(path.c_str());
+    if (::symlink(target.c_str(), path.c_str()) != 0) {
+        int error = errno;
+        pending.temporary.clear();
+        return write_failure(error);
+    }
+    pending.fd = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    return commit(pending, nullptr);
+}
+
 } // namespace
 
 } // namespace tolvar::lzexpand
@@ -93,8 +257,10 @@ int WINAPI LZStart(void) { return 1; }
 /* LZDone: ends what LZStart began; nothing to undo. */
 void WINAPI LZDone(void) {}
 
-/* LZOpenFile: opens a file as OpenFile does (OF_READ, OF_CREATE, OF_EXIST and the rest, with
- * the same change reports), for CopyLZFile. Returns the file handle (for OF_EXIST, OpenFile's
+/* LZOpenFile: opens a file as OpenFile does (OF_READ, OF_EXIST and the rest, with the same
+ * change reports), for CopyLZFile. OF_CREATE checks the destination as DOS would (a read-only
+ * file or a directory is refused with access denied) and leaves it alone: the copy goes into a
+ * temporary file that CopyLZFile puts in its place once it is whole. Returns the file handle (for OF_EXIST, OpenFile's
  * non-negative result when the path can be opened), or LZERROR_BADINHANDLE when it cannot be
  * opened. A link to a directory opened for reading gives a handle that copies the link. */
 HFILE WINAPI LZOpenFile(LPSTR lpFileName, OFSTRUCT FAR* lpReOpenBuf, UINT wStyle)
@@ -117,6 +283,8 @@ HFILE WINAPI LZOpenFile(LPSTR lpFileName, OFSTRUCT FAR* lpReOpenBuf, UINT wStyle
         std::snprintf(lpReOpenBuf->szPathName, sizeof lpReOpenBuf->szPathName, "%s", lpFileName);
         return handle;
     }
+    if ((wStyle & OF_CREATE) && !(wStyle & (OF_EXIST | OF_DELETE | OF_PARSE)))
+        return open_pending(lpFileName, lpReOpenBuf);
     HFILE file = OpenFile(lpFileName, lpReOpenBuf, wStyle);
     return file == HFILE_ERROR ? LZERROR_BADINHANDLE : file;
 }
@@ -128,6 +296,42 @@ HFILE WINAPI LZOpenFile(LPSTR lpFileName, OFSTRUCT FAR* lpReOpenBuf, UINT wStyle
  * disk (or quota, or file-size limit) is full, LZERROR_GLOBALLOC when memory runs out. */
 LONG WINAPI CopyLZFile(HFILE hfSource, HFILE hfDest)
 {
+    auto pending = pending_destinations().find(hfDest);
+    if (pending != pending_destinations().end()) {
+        pending_destination& p = pending->second;
+        if (p.fd < 0 || p.committed)
+            return LZERROR_BADOUTHANDLE;
+        auto link = link_sources().find(hfSource);
+        if (link != link_sources().end()) {
+            long result = make_link_pending(p, link->second);
+            if (result < 0)
+                discard(p);
+            return static_cast<LONG>(result);
+        }
+        const int source = tolvar::dos::host_descriptor(hfSource);
+        if (source < 0) {
+            discard(p);
+            return LZERROR_BADINHANDLE;
+        }
+        struct stat source_status, dest_status;
+        if (::fstat(source, &source_status) != 0) {
+            discard(p);
+            return LZERROR_READ;
+        }
+        // Never a copy onto the source's own host file.
+        if (p.dest.exists && ::lstat(p.dest.host.c_str(), &dest_status) == 0 &&
+            dest_status.st_dev == source_status.st_dev && dest_status.st_ino == source_status.st_ino) {
+            discard(p);
+            return LZERROR_BADOUTHANDLE;
+        }
+        long copied = copy_descriptors(source, p.fd);
+        if (copied < 0) {
+            discard(p);
+            return static_cast<LONG>(copied);
+        }
+        long committed = commit(p, &source_status);
+        return static_cast<LONG>(committed < 0 ? committed : copied);
+    }
     auto link = link_sources().find(hfSource);
     if (link != link_sources().end())
         return static_cast<LONG>(make_link_at(hfDest, link->second));
@@ -145,6 +349,12 @@ void WINAPI LZClose(HFILE hf)
 {
     if (link_sources().erase(hf))
         return;
+    auto pending = pending_destinations().find(hf);
+    if (pending != pending_destinations().end()) {
+        discard(pending->second);
+        pending_destinations().erase(pending);
+        return;
+    }
     if (hf >= 0)
         _lclose(hf);
 }
