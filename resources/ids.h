@@ -37,4 +37,11 @@
 #define SYS_EXITWINDOWS 2
 #define SYS_GOTODOS     3
 
+/* Controls of "Copy_Dlg" and "Replace_Dlg". */
+#define IDD_COPY_DEST     101
+#define IDD_REPLACE_TEXT  100
+#define IDD_REPLACE_YES   6
+#define IDD_REPLACE_NO    7
+#define IDD_REPLACE_ALL   110
+
 #endif

@@ -14,6 +14,7 @@
 #include <dir.h>
 
 #include "deskfiles/deskfiles.h"
+#include "fileops/fileops.h"
 #include "looks/looks.h"
 #include "resources/ids.h"
 #include "startup/startup.h"
@@ -30,6 +31,7 @@ static LONG      DragMoveCount;      /* qualifying moves since the press */
 static WindowMem DragSource;         /* the window of the last left press */
 static WORD      DeselectPending;    /* a Ctrl+click on a selected icon deselects at the release */
 static WORD      CloseByOpen;        /* a window closes because something was opened from it */
+static BOOL      DragHeld;           /* the drag holds the busy count */
 
 #define MOUSE_KEYS (MK_LBUTTON | MK_RBUTTON | MK_SHIFT | MK_CONTROL | MK_MBUTTON)
 
@@ -202,9 +204,12 @@ static LRESULT LeftRelease(HWND hWnd, LPWindowMem lpWin, LPARAM Point, BOOL Clie
     if (DragSource.hWnd == hWnd)
         CopyRecord(&DragSource, hWnd, lpWin);
     if (DragMouse == 1 && MoveIcon == 1 && DragSource.Type != WIN_DISK) {
-        /* FIXME: the drop goes to MoveFile (DragSource, this window's record, the release point,
-         * mode 2 with CopyFile, else 1), followed by a timer message to TLWnd, once copying
-         * and moving exist. */
+        /* A release over the caption or frame goes into the window's folder: no icon is hit. */
+        short x = Client ? (short)LOWORD(Point) : 0;
+        short y = Client ? (short)HIWORD(Point) : 0;
+        MoveFile(&DragSource, lpWin, x, y, CopyFile ? 2 : 1);
+        if (TLWnd)
+            PostMessage(TLWnd, WM_TIMER, UPDATE_TIMER, 0);
     }
     DragMouse = 0;
     MoveIcon = 0;
@@ -241,9 +246,22 @@ static LRESULT Command(HWND hWnd, LPWindowMem lpWin, WORD Id)
     case CMD_UNSAVEWIN:
         UnsaveWindow(lpWin->Path);
         break;
+    case CMD_COPY:
+    case CMD_MOVE:
+        if (GetWindowInfo(hWnd, &CurrentWindow) == 0)
+            CopyDialog(hWnd, Id == CMD_MOVE ? 1 : 2);
+        if (TLWnd)
+            PostMessage(TLWnd, WM_TIMER, UPDATE_TIMER, 0);
+        break;
+    case CMD_DELETE:
+        /* The record is not used again here: the window may be gone when DeleteFile ends. */
+        DeleteFile(lpWin);
+        if (TLWnd)
+            PostMessage(TLWnd, WM_TIMER, UPDATE_TIMER, 0);
+        break;
     default:
-        /* FIXME: Copy, Move, Delete, Rename, Attributes, Create Directory, Add to Desktop,
-         * Change Icon, Preferences, Help, About and the launcher keys (5 to 12, 19, 21, 24, 27,
+        /* FIXME: Rename, Attributes, Create Directory, Add to Desktop,
+         * Change Icon, Preferences, Help, About and the launcher keys (7 to 12, 21, 24, 27,
          * 101 to 106) are carried out once their dialogs and operations exist. */
         break;
     }
@@ -305,6 +323,9 @@ static void Activate(LPWindowMem lpWin, HWND hWnd)
 static LRESULT Close(HWND hWnd, LPWindowMem lpWin, Serving *lpServing)
 {
     if (lpWin->Type == WIN_DISK) {
+        /* A copy, move or delete under way ends first; the close follows it. */
+        if (DeferUntilIdle(hWnd, WM_CLOSE))
+            return 0;
         /* FIXME: in shell mode the question "Are you sure you want to exit Windows?" comes
          * first; after Cleanup the file-change hook is given back and the trash recycled. */
         KillTimer(TLWnd, UPDATE_TIMER);
@@ -454,6 +475,13 @@ LRESULT CALLBACK WNDPROC(HWND hWnd, UINT Message, WPARAM wParam, LPARAM lParam)
     case WM_DESTROY:
         Result = Destroy(hWnd, lpWin, &Serve);
         break;
+    case WM_QUERYENDSESSION:
+        /* The session ends once a running copy, move or delete has stopped. */
+        if (lpWin->Type == WIN_DISK && DeferUntilIdle(hWnd, WM_QUERYENDSESSION))
+            Result = 0;
+        else
+            Result = DefWindowProc(hWnd, Message, wParam, lParam);
+        break;
     default:
         /* FIXME: the system-menu commands "Restart Windows", "Exit Windows" and "Go to DOS"
          * (1 to 3) are answered here once the shell commands exist. */
@@ -463,5 +491,13 @@ LRESULT CALLBACK WNDPROC(HWND hWnd, UINT Message, WPARAM wParam, LPARAM lParam)
 
     if (!Serve.Released)
         UnlockWindow(hWnd);
+    /* A drag holds the busy count while icons are being dragged. */
+    if (MoveIcon && !DragHeld) {
+        DragHeld = TRUE;
+        BeginBusy(BUSY_DRAG);
+    } else if (!MoveIcon && DragHeld) {
+        DragHeld = FALSE;
+        EndBusy(BUSY_DRAG);
+    }
     return Result;
 }

@@ -259,3 +259,18 @@ int dos_copy_time(const char* dest, const char* source)
     report_change(0x5701, rd.dos);
     return 0;
 }
+
+/* dos_item_key: the host identity of the item a DOS path names (a link being itself): its
+ * device and inode. 0, or -1 with ENOENT when it does not exist. */
+int dos_item_key(const char* path, unsigned long long* device, unsigned long long* inode)
+{
+    resolved_path r;
+    if (failure f = resolve_path(path, path_use::existing, r))
+        return fail(f);
+    struct stat st;
+    if (lstat(r.host.c_str(), &st) != 0)
+        return fail(from_host_errno(errno));
+    *device = static_cast<unsigned long long>(st.st_dev);
+    *inode = static_cast<unsigned long long>(st.st_ino);
+    return 0;
+}

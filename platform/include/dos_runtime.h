@@ -112,6 +112,7 @@ int dos_is_mount_point(const char* path);
 int dos_carry_name(const char* dest, const char* source);
 int dos_mkdir_like(const char* dest, const char* source);
 int dos_copy_time(const char* dest, const char* source);
+int dos_item_key(const char* path, unsigned long long* device, unsigned long long* inode);
 
 /* Borland run-time extras. */
 char* itoa(int value, char* string, int radix);

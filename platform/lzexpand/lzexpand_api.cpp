@@ -30,8 +30,8 @@ namespace tolvar::lzexpand {
 
 namespace {
 
-// A link to a directory opened for reading: the copy makes the same link at the destination
-// instead of reading through it. Such sources get handles of their own, far above the DOS
+// A link (to a directory, a file or nothing) opened for reading: the copy makes the same link
+// at the destination instead of reading through it. Such sources get handles of their own, far above the DOS
 // file handles.
 constexpr HFILE first_link_handle = 0x40000000;
 
@@ -177,12 +177,11 @@ long commit(pending_destination& pending, const struct stat* source_status)
     return 0;
 }
 
-bool link_to_directory(const char* dos_path, std::string& target)
+bool link_source(const char* dos_path, std::string& target)
 {
     std::string host;
-    struct stat link_info, target_info;
-    if (!dos::dos_to_host(dos_path, host) || ::lstat(host.c_str(), &link_info) != 0 || !S_ISLNK(link_info.st_mode) ||
-        ::stat(host.c_str(), &target_info) != 0 || !S_ISDIR(target_info.st_mode))
+    struct stat link_info;
+    if (!dos::dos_to_host(dos_path, host) || ::lstat(host.c_str(), &link_info) != 0 || !S_ISLNK(link_info.st_mode))
         return false;
     char buffer[PATH_MAX];
     const ssize_t length = ::readlink(host.c_str(), buffer, sizeof buffer);
@@ -262,7 +261,7 @@ void WINAPI LZDone(void) {}
  * file or a directory is refused with access denied) and leaves it alone: the copy goes into a
  * temporary file that CopyLZFile puts in its place once it is whole. Returns the file handle (for OF_EXIST, OpenFile's
  * non-negative result when the path can be opened), or LZERROR_BADINHANDLE when it cannot be
- * opened. A link to a directory opened for reading gives a handle that copies the link. */
+ * opened. A link opened for reading gives a handle that copies the link itself. */
 HFILE WINAPI LZOpenFile(LPSTR lpFileName, OFSTRUCT FAR* lpReOpenBuf, UINT wStyle)
 {
     if (!lpFileName)
@@ -272,7 +271,7 @@ HFILE WINAPI LZOpenFile(LPSTR lpFileName, OFSTRUCT FAR* lpReOpenBuf, UINT wStyle
         lpReOpenBuf = &local;
     const UINT actions = OF_CREATE | OF_EXIST | OF_DELETE | OF_PARSE;
     std::string target;
-    if (!(wStyle & actions) && (wStyle & 3) == OF_READ && link_to_directory(lpFileName, target)) {
+    if (!(wStyle & actions) && (wStyle & 3) == OF_READ && link_source(lpFileName, target)) {
         auto& links = link_sources();
         HFILE handle = first_link_handle;
         while (links.count(handle))
