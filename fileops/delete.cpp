@@ -302,8 +302,16 @@ static HWND OpenWindowOf(LPCSTR lpPath)
         HWND hWnd = 0;
         if (!lpWin)
             return 0;
-        if (lpWin->Type == WIN_FOLDER && dos_same_item(lpWin->Path, lpPath) == 1)
-            hWnd = lpWin->hWnd;
+        if (lpWin->Type == WIN_FOLDER) {
+            /* A root's window path is the drive alone ("c:"), which DOS reads as the drive's
+             * current directory. */
+            char Shown[132];
+            CopyText(Shown, lpWin->Path, 128);
+            if (Shown[0] && Shown[1] == ':' && !Shown[2])
+                strcat(Shown, "\\");
+            if (dos_same_item(Shown, lpPath) == 1)
+                hWnd = lpWin->hWnd;
+        }
         hNext = lpWin->hNextWin;
         GlobalUnlock(hWinMem);
         if (hWnd)
@@ -399,8 +407,10 @@ int DeleteFile(LPWindowMem lpWin)
                     EndBusy(BUSY_OPERATION);
                     return Fail(0);
                 }
+                /* The close itself: the system command's default processing would destroy
+                 * the window while its procedure still holds the record. */
                 if (IsWindow(hOpen))
-                    PostMessage(hOpen, WM_SYSCOMMAND, SC_CLOSE, 0);
+                    PostMessage(hOpen, WM_CLOSE, 0, 0);
             }
             if (_dos_getfileattr(Item.Path, &Attrib) == 0 && (Attrib & FA_LINK) ? rmdir(Item.Path) != 0
                                                                                  : DirDelete(Item.Path) != 0) {
