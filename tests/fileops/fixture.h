@@ -23,7 +23,8 @@ protected:
         ReplaceFile = 3;
     }
 
-    // Selects the named icons of a window (in this order), dropping any other selection.
+    // Selects the named icons of a window, dropping any other selection; the selection list
+    // then holds them in the order given (it lists the newest first).
     void select(HWND hWnd, std::initializer_list<std::string> names)
     {
         std::vector<LONG> numbers;
@@ -33,8 +34,8 @@ protected:
         }
         with_record(hWnd, [&](LPWindowMem lpWin) {
             RemAllSelIcons(lpWin);
-            for (LONG n : numbers)
-                SelectIcon(lpWin, n, SEL_ADD);
+            for (auto n = numbers.rbegin(); n != numbers.rend(); ++n)
+                SelectIcon(lpWin, *n, SEL_ADD);
         });
     }
     // A command as the pop-up menu gives it, then the loop until nothing is pending.
@@ -63,9 +64,13 @@ protected:
             tolvar::testing::press_button(dlg, IDOK);
         });
     }
+    std::string dialog_title;
     void move_to(const std::string& text)
     {
-        answers->dialog("Copy_Dlg", [text](HWND dlg) {
+        answers->dialog("Copy_Dlg", [this, text](HWND dlg) {
+            char title[64] = "";
+            GetWindowText(dlg, title, sizeof title);
+            dialog_title = title;
             tolvar::testing::set_field(dlg, IDD_COPY_DEST, text.c_str());
             tolvar::testing::press_button(dlg, IDOK);
         });
