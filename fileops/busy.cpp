@@ -20,6 +20,7 @@ static HGLOBAL hDisabled;       /* the windows disabled for the operation, an HW
 static DWORD   DisabledCount;
 static UINT    DeferredMessage; /* WM_CLOSE or WM_QUERYENDSESSION waiting for the end */
 static HWND    hDeferredWnd;
+static HWND    hFocusBefore;    /* the focus when input was refused, given back afterwards */
 
 /* Disables every enabled window of the window list and keeps their handles. */
 static void RefuseInput(void)
@@ -39,6 +40,7 @@ static void RefuseInput(void)
         Count++;
     }
     DisabledCount = 0;
+    hFocusBefore = GetFocus();
     hDisabled = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, (Count + 1) * sizeof(HWND));
     lpList = hDisabled ? (HWND FAR *)GlobalLock(hDisabled) : NULL;
     if (!lpList)
@@ -78,6 +80,11 @@ static void AllowInput(void)
     GlobalFree(hDisabled);
     hDisabled = 0;
     DisabledCount = 0;
+    /* Disabling took the focus away; the window that had it gets it back, as after a modal
+     * dialog, so that its keys (Ctrl released meanwhile, for one) reach it again. */
+    if (hFocusBefore && IsWindow(hFocusBefore) && IsWindowEnabled(hFocusBefore) && !GetFocus())
+        SetFocus(hFocusBefore);
+    hFocusBefore = 0;
 }
 
 int BeginBusy(WORD Kind)
