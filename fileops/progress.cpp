@@ -5,6 +5,7 @@
 #include <string.h>
 
 #include <windows.h>
+#include <lzexpand.h>
 
 #include "fileops/fileops.h"
 #include "startup/startup.h"
@@ -62,12 +63,19 @@ static void MakeWindow(void)
                  hProgress, (HMENU)IDCANCEL, hInst, NULL);
 }
 
+/* Called by a long file copy between its blocks: Cancel stops it within the file. */
+static BOOL CALLBACK ProgressYield(void)
+{
+    return ProgressStep(NULL);
+}
+
 void ProgressBegin(void)
 {
     if (Depth++ == 0) {
         Started = GetTickCount();
         Cancelled = FALSE;
         QuitSeen = FALSE;
+        LZSetYieldProc(ProgressYield);
     }
 }
 
@@ -102,6 +110,7 @@ void ProgressEnd(void)
 {
     if (Depth == 0 || --Depth > 0)
         return;
+    LZSetYieldProc(NULL);
     if (hProgress)
         DestroyWindow(hProgress);
     hProgress = 0;

@@ -17,12 +17,20 @@ extern "C" {
 #define LZERROR_GLOBLOCK     (-6)
 #define LZERROR_BADVALUE     (-7)
 #define LZERROR_UNKNOWNALG   (-8)
+/* Our own: a copy stopped by its yield procedure. */
+#define LZERROR_STOPPED      (-9)
 
 int   WINAPI LZStart(void);
 void  WINAPI LZDone(void);
 HFILE WINAPI LZOpenFile(LPSTR lpFileName, OFSTRUCT FAR* lpReOpenBuf, UINT wStyle);
 LONG  WINAPI CopyLZFile(HFILE hfSource, HFILE hfDest);
 void  WINAPI LZClose(HFILE hf);
+
+/* An extension of the stand-in: a procedure that a long copy calls between blocks (so that the
+ * message loop can run); when it gives FALSE, CopyLZFile stops with LZERROR_STOPPED and
+ * nothing is put in place. NULL: none. */
+typedef BOOL (CALLBACK *LZYIELDPROC)(void);
+void  WINAPI LZSetYieldProc(LZYIELDPROC lpProc);
 
 #ifdef __cplusplus
 }

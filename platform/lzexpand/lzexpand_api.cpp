@@ -343,6 +343,12 @@ LONG WINAPI CopyLZFile(HFILE hfSource, HFILE hfDest)
     return static_cast<LONG>(copy_descriptors(source, dest));
 }
 
+/* LZSetYieldProc: the procedure a long copy calls between blocks. */
+void WINAPI LZSetYieldProc(LZYIELDPROC lpProc)
+{
+    set_yield_hook(reinterpret_cast<yield_hook>(lpProc));
+}
+
 /* LZClose: closes a handle LZOpenFile gave. */
 void WINAPI LZClose(HFILE hf)
 {
