@@ -232,7 +232,7 @@ int DirDelete(LPCSTR lpDir)
                 LastAttrib = Attrib;
                 continue;
             }
-            if (RemoveEntry(Item, Attrib) != 0) {
+            if (!ProgressStep(Item) || RemoveEntry(Item, Attrib) != 0) {
                 Result = -1;
                 break;
             }
@@ -414,7 +414,8 @@ int DeleteFile(LPWindowMem lpWin)
             }
             if (_dos_getfileattr(Item.Path, &Attrib) == 0 && (Attrib & FA_LINK) ? rmdir(Item.Path) != 0
                                                                                  : DirDelete(Item.Path) != 0) {
-                ShowMessage("Error removing directory!", "Error!", MB_OK | MB_ICONEXCLAMATION);
+                if (!ProgressCancelled())
+                    ShowMessage("Error removing directory!", "Error!", MB_OK | MB_ICONEXCLAMATION);
                 Result = -1;
                 break;
             }

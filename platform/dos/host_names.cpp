@@ -169,8 +169,9 @@ int dos_item_within(const char* outer, const char* inner)
     }
 }
 
-/* dos_is_mount_point: 1 when the DOS path names a directory on another device than the
- * directory that holds it (a drive's root never counts), else 0. */
+/* dos_is_mount_point: 1 when the DOS path names a directory that is the root of a mount (on
+ * another device than the directory that holds it, or a bind mount); a drive's root never
+ * counts. Else 0. */
 int dos_is_mount_point(const char* path)
 {
     resolved_path r;
@@ -179,7 +180,15 @@ int dos_is_mount_point(const char* path)
     struct stat item, parent;
     if (lstat(r.host.c_str(), &item) != 0 || !S_ISDIR(item.st_mode) || stat(r.host_dir.c_str(), &parent) != 0)
         return 0;
-    return item.st_dev != parent.st_dev ? 1 : 0;
+    if (item.st_dev != parent.st_dev)
+        return 1;
+    // A bind mount of a directory of the same file system keeps the device: the kernel says
+    // whether the directory is the root of a mount.
+    struct statx extended;
+    if (statx(AT_FDCWD, r.host.c_str(), AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS, &extended) == 0 &&
+        (extended.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT))
+        return (extended.stx_attributes & STATX_ATTR_MOUNT_ROOT) ? 1 : 0;
+    return 0;
 }
 
 /* dos_carry_name: the next creation of `dest` by the LZ copy gives the new host item the host
