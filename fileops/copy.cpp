@@ -146,10 +146,13 @@ static int Done(int Result)
     return Result;
 }
 
-/* FileCopy: copies one file from S to D (a buffer of 128 characters, completed in place). 0
- * when copied, -1 on failure, -2 when nothing was copied because the user declined or D is S
- * itself. */
-int FileCopy(LPCSTR lpSource, LPSTR lpDest)
+/* Inside a tree the copy knows more than a caller of FileCopy: the destination's directory
+ * exists, the destination lies outside the source's tree, and in a directory the copy has just
+ * made nothing exists yet. */
+#define IN_TREE   0x0001
+#define FRESH_DIR 0x0002
+
+static int CopyOne(LPCSTR lpSource, LPSTR lpDest, WORD Flags)
 {
     char SDrive[3], SDir[128], SName[9], SExt[5];
     char DDrive[3], DDir[128], DName[9], DExt[5];
@@ -189,7 +192,7 @@ int FileCopy(LPCSTR lpSource, LPSTR lpDest)
     strcpy(lpDest, Full);
 
     /* The source itself, under any of its names. */
-    if (dos_same_item(lpSource, lpDest) == 1)
+    if (!(Flags & IN_TREE) && dos_same_item(lpSource, lpDest) == 1)
         return Done(-2);
 
     strcpy(Target, DDrive);
@@ -197,7 +200,7 @@ int FileCopy(LPCSTR lpSource, LPSTR lpDest)
     Len = strlen(Target);
     if (Len > 0 && Target[Len - 1] == '\\' && !(Len == 3 && Target[1] == ':'))
         Target[Len - 1] = '\0';
-    if (Target[0] && !ValidDir(Target)) {
+    if (!(Flags & IN_TREE) && Target[0] && !ValidDir(Target)) {
         int Answer = ShowMessage("Destination path does not exist.  Create it?", "File Copy", MB_YESNO);
         SetCursor(hArrow);
         if (Answer != IDYES) {
@@ -216,7 +219,7 @@ int FileCopy(LPCSTR lpSource, LPSTR lpDest)
     if (hFrom < 0)
         return Done(-1);
 
-    Exists = _dos_getfileattr(lpDest, &Attrib) == 0;
+    Exists = !(Flags & FRESH_DIR) && _dos_getfileattr(lpDest, &Attrib) == 0;
     if (Exists && WrittenBefore(lpDest)) {
         LZClose(hFrom);
         return Done(-1);
@@ -242,21 +245,14 @@ int FileCopy(LPCSTR lpSource, LPSTR lpDest)
     /* A new item under the source's own 8.3 name takes its host name and date. */
     NamePart(lpSource, SShort);
     NamePart(lpDest, DShort);
-    if (!Exists && strcasecmp(SShort, DShort) == 0)
-        dos_carry_name(lpDest, lpSource);
-    else
-        dos_carry_name(NULL, NULL);
-
-    hTo = LZOpenFile(lpDest, &To, OF_CREATE);
+    hTo = LZOpenFile(lpDest, &To, OF_CREATE | (!Exists && strcasecmp(SShort, DShort) == 0 ? OF_CARRYNAME : 0));
     if (hTo < 0) {
         LZClose(hFrom);
-        dos_carry_name(NULL, NULL);
         return Done(-1);
     }
     Copied = CopyLZFile(hFrom, hTo);
     LZClose(hFrom);
     LZClose(hTo);
-    dos_carry_name(NULL, NULL);
     if (Copied >= 0) {
         NoteWritten(lpDest);
         return Done(0);
@@ -266,6 +262,14 @@ int FileCopy(LPCSTR lpSource, LPSTR lpDest)
         ShowMessage("Insufficient diskspace!", "Error", MB_OK | MB_ICONEXCLAMATION);
     }
     return Done(-1);
+}
+
+/* FileCopy: copies one file from S to D (a buffer of 128 characters, completed in place). 0
+ * when copied, -1 on failure, -2 when nothing was copied because the user declined or D is S
+ * itself. */
+int FileCopy(LPCSTR lpSource, LPSTR lpDest)
+{
+    return CopyOne(lpSource, lpDest, 0);
 }
 
 /* One entry of what a tree copy copied: its source, its destination, a directory or not, and
@@ -328,6 +332,7 @@ static void FreeList(List *lpList)
 typedef struct tagPair {
     char Source[128];
     char Dest[128];
+    BOOL Fresh;           /* the copy made the destination directory: nothing is in it */
 } Pair;
 
 static BOOL Join(LPSTR lpOut, LPCSTR lpDir, LPCSTR lpName)
@@ -381,6 +386,7 @@ int DirCopyList(LPCSTR lpSource, LPCSTR lpDest, HGLOBAL FAR *lphCopied, DWORD FA
     memset(&Current, 0, sizeof(Current));
     strcpy(Current.Source, lpSource);
     strcpy(Current.Dest, lpDest);
+    Current.Fresh = Entry.Made;
     if (!Append(&Made, &Entry) || !Append(&Stack, &Current)) {
         ShowMessage("Error allocating memory!", "Error!", MB_OK | MB_ICONEXCLAMATION);
         FreeList(&Made);
@@ -433,13 +439,14 @@ int DirCopyList(LPCSTR lpSource, LPCSTR lpDest, HGLOBAL FAR *lphCopied, DWORD FA
                 memset(&Next, 0, sizeof(Next));
                 strcpy(Next.Source, s);
                 strcpy(Next.Dest, d);
+                Next.Fresh = Entry.Made;
                 if (!Append(&Made, &Entry) || !Append(&Stack, &Next)) {
                     ShowMessage("Error allocating memory!", "Error", MB_OK | MB_ICONEXCLAMATION);
                     Result = -1;
                     break;
                 }
             } else {
-                int Copy = FileCopy(s, d);
+                int Copy = CopyOne(s, d, (WORD)(IN_TREE | (Current.Fresh ? FRESH_DIR : 0)));
                 if (Copy == -1) {
                     if (!ProgressCancelled())
                         ShowMessage("Error copying file!", "Error", MB_OK | MB_ICONEXCLAMATION);

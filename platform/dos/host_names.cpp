@@ -18,18 +18,6 @@ namespace tolvar::dos {
 
 namespace {
 
-struct carried {
-    std::string dest_dos;
-    std::string source_host;
-    std::string source_name;
-};
-
-carried& registration()
-{
-    static carried pending;
-    return pending;
-}
-
 bool same_identity(const struct stat& a, const struct stat& b)
 {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
@@ -74,17 +62,6 @@ bool carried_name_for(const resolved_path& source, const resolved_path& dest, st
 bool is_copy_temporary(std::string_view host_name)
 {
     return host_name.substr(0, copy_temporary_prefix.size()) == copy_temporary_prefix;
-}
-
-bool take_carried_name(const std::string& dest_dos, std::string& source_host_path, std::string& source_host_name)
-{
-    carried& pending = registration();
-    if (pending.dest_dos.empty() || pending.dest_dos != dest_dos)
-        return false;
-    source_host_path = pending.source_host;
-    source_host_name = pending.source_name;
-    pending = carried {};
-    return true;
 }
 
 bool place_under_host_name(const std::string& from, const resolved_path& dest, const std::string& host_name)
@@ -188,30 +165,6 @@ int dos_is_mount_point(const char* path)
     if (statx(AT_FDCWD, r.host.c_str(), AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS, &extended) == 0 &&
         (extended.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT))
         return (extended.stx_attributes & STATX_ATTR_MOUNT_ROOT) ? 1 : 0;
-    return 0;
-}
-
-/* dos_carry_name: the next creation of `dest` by the LZ copy gives the new host item the host
- * name and last-write time of `source`, when DOS sees both under the same 8.3 name. Replaces an
- * earlier registration. Gives 0, or -1 with ENOENT when either cannot be resolved (nothing is
- * registered then). dos_carry_name(NULL, NULL) drops a registration. */
-int dos_carry_name(const char* dest, const char* source)
-{
-    registration() = carried {};
-    if (!dest && !source)
-        return 0;
-    resolved_path rd, rs;
-    if (failure f = resolve_path(dest, path_use::create, rd))
-        return fail(f);
-    if (failure f = resolve_path(source, path_use::existing, rs))
-        return fail(f);
-    std::string name;
-    if (rd.exists || !carried_name_for(rs, rd, name)) {
-        // Nothing to carry but the time.
-        registration() = carried { rd.dos, rs.host, std::string() };
-        return 0;
-    }
-    registration() = carried { rd.dos, rs.host, name };
     return 0;
 }
 

@@ -12,11 +12,6 @@ namespace tolvar::dos {
 constexpr std::string_view copy_temporary_prefix = ".tolvar-copy-";
 bool is_copy_temporary(std::string_view host_name);
 
-// The host name and source registered by dos_carry_name for the creation of `dest` (its
-// canonical DOS path), taken once: false when none is registered for it.
-bool take_carried_name(const std::string& dest_dos, std::string& source_host_path,
-                       std::string& source_host_name);
-
 // Renames `from` (a host item in dest.host_dir) to `host_name` in the same directory without
 // replacing anything, and keeps it there only when DOS then sees it under exactly dest.name.
 // False, with `from` where it was, when it could not be done.

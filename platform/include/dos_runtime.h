@@ -109,7 +109,6 @@ void gettime(struct time* timep);
 int dos_same_item(const char* a, const char* b);
 int dos_item_within(const char* outer, const char* inner);
 int dos_is_mount_point(const char* path);
-int dos_carry_name(const char* dest, const char* source);
 int dos_mkdir_like(const char* dest, const char* source);
 int dos_copy_time(const char* dest, const char* source);
 int dos_item_key(const char* path, unsigned long long* device, unsigned long long* inode);

@@ -20,6 +20,11 @@ extern "C" {
 /* Our own: a copy stopped by its yield procedure. */
 #define LZERROR_STOPPED      (-9)
 
+/* Our own style bit for LZOpenFile with OF_CREATE: a destination that does not exist yet and
+ * has its source's 8.3 name takes the source's host name (long name, letter case) and
+ * last-write time when CopyLZFile puts it in place. */
+#define OF_CARRYNAME 0x00010000
+
 int   WINAPI LZStart(void);
 void  WINAPI LZDone(void);
 HFILE WINAPI LZOpenFile(LPSTR lpFileName, OFSTRUCT FAR* lpReOpenBuf, UINT wStyle);

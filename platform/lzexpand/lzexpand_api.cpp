@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <linux/limits.h>
 #include <map>
 #include <string>
 #include <sys/stat.h>
@@ -24,6 +25,7 @@
 #include "dos/host_names.h"
 #include "dos/name_cache.h"
 #include "dos/resolve.h"
+#include "dos/short_names.h"
 #include "lzexpand/lz_copy.h"
 
 namespace tolvar::lzexpand {
@@ -42,13 +44,16 @@ std::map<HFILE, std::string>& link_sources()
 }
 
 // A destination opened for creating: the temporary file the copy goes into, and where it is
-// to end up. Such handles lie above the links' handles.
+// to end up. The temporary file has no name at all where the file system allows it
+// (O_TMPFILE), else a name that listings never show. Such handles lie above the links'.
 constexpr HFILE first_pending_handle = 0x50000000;
 
 struct pending_destination {
     int fd = -1;
-    std::string temporary;          // host path of the temporary file
+    bool unnamed = false;           // an O_TMPFILE inode, linked in only when whole
+    std::string temporary;          // host path of a named temporary file
     dos::resolved_path dest;        // the destination as it was resolved when opened
+    bool carry = false;             // OF_CARRYNAME: a new item takes the source's host name
     bool committed = false;
 };
 
@@ -58,8 +63,10 @@ std::map<HFILE, pending_destination>& pending_destinations()
     return table;
 }
 
-// A fresh temporary file in `host_dir`, opened for writing, or -1 with errno set.
-int make_temporary(const std::string& host_dir, std::string& path)
+// A fresh name for a temporary item in `host_dir`; `make` makes the item under it and gives
+// false with errno set when it cannot (EEXIST: another name is tried).
+template <typename Make>
+bool with_temporary_name(const std::string& host_dir, std::string& path, Make make)
 {
     static unsigned long serial;
     static const char letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
@@ -70,18 +77,28 @@ int make_temporary(const std::string& host_dir, std::string& path)
         for (int i = 0; i < 6; ++i, seed /= 36)
             name += letters[seed % 36];
         path = dos::host_join(host_dir, name);
-        int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
-        if (fd >= 0 || errno != EEXIST)
-            return fd;
+        if (make(path))
+            return true;
+        if (errno != EEXIST)
+            return false;
     }
     errno = EEXIST;
-    return -1;
+    return false;
+}
+
+// Gives the unnamed file behind `fd` the name `path`; false with errno when it cannot.
+bool link_unnamed(int fd, const std::string& path)
+{
+    char proc[64];
+    std::snprintf(proc, sizeof proc, "/proc/self/fd/%d", fd);
+    return ::linkat(AT_FDCWD, proc, AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0;
 }
 
 // Opens a destination for creating: checked as DOS checks it, then a temporary file beside it.
-HFILE open_pending(LPSTR lpFileName, OFSTRUCT* info)
+HFILE open_pending(LPSTR lpFileName, OFSTRUCT* info, bool carry)
 {
     pending_destination pending;
+    pending.carry = carry;
     dos::resolved_path& dest = pending.dest;
     auto refuse = [&](dos::failure f) {
         dos::fail(f);
@@ -105,9 +122,18 @@ HFILE open_pending(LPSTR lpFileName, OFSTRUCT* info)
         if (!S_ISLNK(st.st_mode) && (dos::facts_of(dest.host, dest.host_name, st).attrib & FA_RDONLY))
             return refuse(dos::dos_failure(dos::dos_access_denied));
     }
-    pending.fd = make_temporary(dest.host_dir, pending.temporary);
-    if (pending.fd < 0)
-        return refuse(dos::from_host_errno(errno));
+    pending.fd = ::open(dest.host_dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    pending.unnamed = pending.fd >= 0;
+    if (!pending.unnamed) {
+        with_temporary_name(dest.host_dir, pending.temporary, [&](const std::string& path) {
+            pending.fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+            return pending.fd >= 0;
+        });
+        if (pending.fd < 0) {
+            pending.temporary.clear();
+            return refuse(dos::from_host_errno(errno));
+        }
+    }
     auto& table = pending_destinations();
     HFILE handle = first_pending_handle;
     while (table.count(handle))
@@ -131,14 +157,41 @@ long write_failure(int error)
     return (error == ENOSPC || error == EDQUOT || error == EFBIG) ? LZERROR_WRITE : LZERROR_BADOUTHANDLE;
 }
 
+// The host name a new destination takes from its source: the source's own host name when DOS
+// sees the source under the destination's 8.3 name. Empty when there is none to take.
+std::string carried_name(int source_fd, const dos::resolved_path& dest)
+{
+    std::string host;
+    char proc[64], buffer[PATH_MAX];
+    std::snprintf(proc, sizeof proc, "/proc/self/fd/%d", source_fd);
+    const ssize_t length = ::readlink(proc, buffer, sizeof buffer);
+    if (length <= 0 || static_cast<size_t>(length) >= sizeof buffer || buffer[0] != '/')
+        return std::string();
+    host.assign(buffer, static_cast<size_t>(length));
+    const size_t slash = host.find_last_of('/');
+    const std::string dir = slash == 0 ? std::string("/") : host.substr(0, slash);
+    const std::string name = host.substr(slash + 1);
+    if (name.empty() || dos::is_copy_temporary(name))
+        return std::string();
+    if (!dos::equal_folded(dos::short_name_in(dir, name, false), dest.name))
+        return std::string();
+    return name;
+}
+
 // Puts the finished temporary file where the destination is to be: over the destination's own
 // host item when it exists, else under the carried host name or the name DOS makes.
-long commit(pending_destination& pending, const struct stat* source_status)
+long commit(pending_destination& pending, int source_fd, const struct stat* source_status)
 {
     dos::resolved_path& dest = pending.dest;
-    std::string carried_from, carried_name;
-    bool carried = !dest.exists && dos::take_carried_name(dest.dos, carried_from, carried_name);
-    if (carried && source_status) {
+    std::string carried;
+    bool carrying = pending.carry && !dest.exists && source_fd >= 0;
+    if (carrying) {
+        carried = carried_name(source_fd, dest);
+        carrying = !carried.empty();
+        if (carried == dest.host_name)
+            carried.clear();
+    }
+    if (carrying && source_status) {
         struct timespec times[2] = { source_status->st_atim, source_status->st_mtim };
         ::futimens(pending.fd, times);
     }
@@ -146,6 +199,57 @@ long commit(pending_destination& pending, const struct stat* source_status)
         int error = errno;
         discard(pending);
         return write_failure(error);
+    }
+    if (pending.unnamed) {
+        // A name first (the fd must be open for that), then the close.
+        std::string placed;
+        bool replacing = dest.exists;
+        dos::before_own_change(dest.host_dir);
+        if (replacing) {
+            if (!with_temporary_name(dest.host_dir, placed, [&](const std::string& path) { return link_unnamed(pending.fd, path); })) {
+                discard(pending);
+                return LZERROR_BADOUTHANDLE;
+            }
+            pending.temporary = placed;
+        } else if (!carried.empty() && link_unnamed(pending.fd, dos::host_join(dest.host_dir, carried))) {
+            placed = dos::host_join(dest.host_dir, carried);
+            dos::forget_directory(dest.host_dir);
+            if (!dos::equal_folded(dos::short_name_in(dest.host_dir, carried, false), dest.name)) {
+                // Another long name of this directory holds that alias: made as DOS makes it.
+                ::unlink(placed.c_str());
+                dos::forget_directory(dest.host_dir);
+                placed.clear();
+            }
+        }
+        if (!replacing && placed.empty()) {
+            if (!link_unnamed(pending.fd, dest.host)) {
+                discard(pending);
+                return LZERROR_BADOUTHANDLE;
+            }
+            placed = dest.host;
+            dos::note_added(dest.host_dir, dest.host_name);
+        }
+        int fd = pending.fd;
+        pending.fd = -1;
+        if (::close(fd) != 0) {
+            int error = errno;
+            if (!replacing)
+                ::unlink(placed.c_str());
+            dos::forget_directory(dest.host_dir);
+            discard(pending);
+            return write_failure(error);
+        }
+        if (replacing) {
+            if (::rename(placed.c_str(), dest.host.c_str()) != 0) {
+                discard(pending);
+                return LZERROR_BADOUTHANDLE;
+            }
+            dos::forget_directory(dest.host_dir);
+        }
+        pending.committed = true;
+        pending.temporary.clear();
+        dos::report_change(0x3C00, dest.dos);
+        return 0;
     }
     int fd = pending.fd;
     pending.fd = -1;
@@ -161,7 +265,7 @@ long commit(pending_destination& pending, const struct stat* source_status)
             return LZERROR_BADOUTHANDLE;
         }
         dos::forget_directory(dest.host_dir);
-    } else if (carried && !carried_name.empty() && dos::place_under_host_name(pending.temporary, dest, carried_name)) {
+    } else if (!carried.empty() && dos::place_under_host_name(pending.temporary, dest, carried)) {
         // Seen under the name that was asked for.
     } else {
         dos::before_own_change(dest.host_dir);
@@ -231,17 +335,21 @@ long make_link_at(HFILE destination, const std::string& target)
 // The same link in place of a pending destination's temporary file.
 long make_link_pending(pending_destination& pending, const std::string& target)
 {
-    std::string path = pending.temporary;
     ::close(pending.fd);
     pending.fd = -1;
-    ::unlink(path.c_str());
-    if (::symlink(target.c_str(), path.c_str()) != 0) {
+    if (!pending.temporary.empty())
+        ::unlink(pending.temporary.c_str());
+    pending.temporary.clear();
+    pending.unnamed = false;
+    if (!with_temporary_name(pending.dest.host_dir, pending.temporary,
+                             [&](const std::string& path) { return ::symlink(target.c_str(), path.c_str()) == 0; })) {
         int error = errno;
         pending.temporary.clear();
         return write_failure(error);
     }
     pending.fd = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-    return commit(pending, nullptr);
+    pending.carry = false;
+    return commit(pending, -1, nullptr);
 }
 
 } // namespace
@@ -283,7 +391,7 @@ HFILE WINAPI LZOpenFile(LPSTR lpFileName, OFSTRUCT FAR* lpReOpenBuf, UINT wStyle
         return handle;
     }
     if ((wStyle & OF_CREATE) && !(wStyle & (OF_EXIST | OF_DELETE | OF_PARSE)))
-        return open_pending(lpFileName, lpReOpenBuf);
+        return open_pending(lpFileName, lpReOpenBuf, (wStyle & OF_CARRYNAME) != 0);
     HFILE file = OpenFile(lpFileName, lpReOpenBuf, wStyle);
     return file == HFILE_ERROR ? LZERROR_BADINHANDLE : file;
 }
@@ -328,7 +436,7 @@ LONG WINAPI CopyLZFile(HFILE hfSource, HFILE hfDest)
             discard(p);
             return static_cast<LONG>(copied);
         }
-        long committed = commit(p, &source_status);
+        long committed = commit(p, source, &source_status);
         return static_cast<LONG>(committed < 0 ? committed : copied);
     }
     auto link = link_sources().find(hfSource);

@@ -117,11 +117,13 @@ TEST_F(SafeCopy, ReadOnlyDestinationIsRefusedAndTemporariesAreNeverListed)
     EXPECT_EQ(copy("c:\\a.txt", "c:\\ro.txt"), LZERROR_BADINHANDLE);
     EXPECT_EQ(read("ro.txt"), "read-only");
 
-    // While a copy is open, its temporary file is not in any listing.
+    // While a copy is open, its temporary file (unnamed where the file system allows it) is
+    // not in any listing, and the destination does not exist yet.
     OFSTRUCT to;
     HFILE out = LZOpenFile(const_cast<LPSTR>("c:\\open.txt"), &to, OF_CREATE);
     ASSERT_GE(out, 0);
-    EXPECT_EQ(leftovers(), 1);
+    EXPECT_LE(leftovers(), 1);
+    EXPECT_FALSE(fs::exists(root + "/open.txt"));
     struct ffblk found;
     int names = 0;
     for (int r = findfirst("c:\\*.*", &found, 0x17); r == 0; r = findnext(&found)) {
