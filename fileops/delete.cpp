@@ -142,12 +142,13 @@ typedef struct tagDelLevel {
     WORD Cleared;
 } DelLevel, FAR *LPDelLevel;
 
-/* Removes one entry that is not walked: a file, or a link (a link to a directory too). */
+/* Removes one entry that is not walked: a file, or a link (a link to a directory too). The
+ * listing's attributes tell whether it needs VerFileDelete's question at all. */
 static int RemoveEntry(LPCSTR lpItem, unsigned Attrib)
 {
-    WORD Cleared;
+    WORD Cleared = NO_ATTRIB;
 
-    if (!VerFileDeleteAttr(lpItem, &Cleared))
+    if ((Attrib & (FA_RDONLY | FA_HIDDEN | FA_SYSTEM)) && !VerFileDeleteAttr(lpItem, &Cleared))
         return -1;
     if (((Attrib & (FA_LINK | FA_DIREC)) == (FA_LINK | FA_DIREC) ? rmdir(lpItem) : remove(lpItem)) != 0) {
         RestoreAttributes(lpItem, Cleared);
