@@ -5,6 +5,8 @@
 
 #include <sys/mount.h>
 
+#include "kernel/failure_injection.h"
+
 using namespace fileops_test;
 
 TEST_F(FileOpsTest, AFailedDeletionPutsTheAttributesBack)
@@ -68,4 +70,20 @@ TEST_F(FileOpsTest, ClosingTheDriveWindowWaitsForTheOperation)
     EXPECT_FALSE(exists("work/a.txt"));
     EXPECT_FALSE(IsWindow(drives)) << "the close is carried out once the operation has stopped";
     TLWnd = 0;
+}
+
+TEST_F(FileOpsTest, NoReplaceQuestionMeansNoReplacing)
+{
+    put("src/a.txt", "new");
+    put("src/b.txt", "new b");
+    put("dst/a.txt", "old");
+    // The replace dialog cannot be made: the operation stops, the destination stays, the
+    // moved file keeps its source, and nothing after it is moved.
+    tolvar::kernel::fail_nth_call(tolvar::kernel::failure_point::create_window, 1);
+    char dest[128] = "c:\\dst\\a.txt";
+    EXPECT_EQ(FileCopy("c:\\src\\a.txt", dest), -2);
+    tolvar::kernel::fail_nth_call(tolvar::kernel::failure_point::create_window, 0);
+    EXPECT_EQ(ReplaceFile, 4);
+    EXPECT_EQ(text("dst/a.txt"), "old");
+    EXPECT_EQ(text("src/a.txt"), "new");
 }
