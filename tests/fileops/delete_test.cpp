@@ -197,3 +197,19 @@ TEST_F(FileOpsTest, AWindowClosedUnderAQuestionStopsTheOperation)
     EXPECT_FALSE(IsWindow(work));
     EXPECT_TRUE(exists("work/a.txt"));
 }
+
+TEST_F(FileOpsTest, TheDeleteKeyDeletesTheSelection)
+{
+    file("work/a.txt");
+    file("work/b.txt");
+    HWND work = folder("work");
+    // A click selects, the key asks and deletes.
+    POINT p = on_icon(work, index_of(work, "a.txt"));
+    desk->click(p.x, p.y);
+    ASSERT_TRUE(pump()) << desk->failure();
+    answers->box("Warning!", "OK to delete selected file/directory?", IDYES);
+    desk->key(VK_DELETE);
+    ASSERT_TRUE(pump()) << desk->failure();
+    EXPECT_FALSE(exists("work/a.txt"));
+    EXPECT_TRUE(exists("work/b.txt"));
+}
