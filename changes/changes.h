@@ -54,7 +54,4 @@ int RemoveIcon(HGLOBAL hIcon, LPWindowMem lpWin);
  * that the DOS services find by polling. */
 void FileChangeTick(void);
 
-/* Whether the refresh may run now (no drag, operation, dialog or question under way). */
-BOOL RefreshMayRun(void);
-
 #endif

@@ -22,6 +22,7 @@
 #include <dos_watch.h>
 
 #include "changes/changes.h"
+#include "fileops/fileops.h"
 #include "resources/ids.h"
 #include "startup/startup.h"
 

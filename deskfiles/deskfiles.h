@@ -122,16 +122,4 @@ LPCSTR CheckDFOptions(LPCSTR lpCaption, LPCSTR lpDir, LPCSTR lpName, LPCSTR lpAr
 /* Starting. */
 int RunProgram(LPWindowMem lpWin, LONG IconNum);
 
-/* Copy and move and the program-wide busy count, as the file operations declare them. */
-#ifndef TOLVAR_FILEOPS_MOVEFILE_DECLARED
-#define TOLVAR_FILEOPS_MOVEFILE_DECLARED
-#ifndef BUSY_OPERATION
-#define BUSY_OPERATION 1
-#endif
-short MoveFile(LPWindowMem lpSource, LPWindowMem lpDest, short x, short y, short Mode);
-short BeginBusy(WORD Kind);
-void  EndBusy(WORD Kind);
-BOOL  RefreshMayRun(void);
-#endif
-
 #endif

@@ -11,6 +11,7 @@
 #include <shellapi.h>
 
 #include "deskfiles/deskfiles.h"
+#include "fileops/fileops.h"
 #include "startup/startup.h"
 
 WORD DFMoveFlag;

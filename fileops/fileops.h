@@ -1,7 +1,8 @@
 /* fileops.h: file operations.
  *
- * The path and string helpers that several subsystems share: chrpos and strsub on strings,
- * ValidDir and MakePath on directories. Paths are DOS paths of at most 127 characters;
+ * The path and string helpers that several subsystems share (chrpos and strsub on strings,
+ * ValidDir and MakePath on directories), copy, move and delete with their dialogs, and the
+ * program-wide busy count. Paths are DOS paths of at most 127 characters;
  * positions are 0-based; results are 16-bit, 0 for success and -1 for failure. */
 #ifndef TOLVAR_FILEOPS_H
 #define TOLVAR_FILEOPS_H
@@ -33,5 +34,49 @@ short FileRename(struct tagWindowMem FAR *lpWin, LPCSTR lpNewName);
 BOOL CALLBACK NEWNAMEPROC(HWND hDlg, UINT Message, WPARAM wParam, LPARAM lParam);
 BOOL CALLBACK CREATEDIRPROC(HWND hDlg, UINT Message, WPARAM wParam, LPARAM lParam);
 BOOL CALLBACK ATTRIBPROC(HWND hDlg, UINT Message, WPARAM wParam, LPARAM lParam);
+
+/* The answer of the replace question (1 replace, 2 replace all, 3 do not replace, 4 stop) and
+ * the mode the Copy dialog passes on (1 move, 2 copy). */
+extern WORD ReplaceFile;
+extern WORD CopyMode;
+
+/* Copy and move. FileCopy's destination buffer holds 128 characters and may be rewritten. */
+struct tagWindowMem;
+int  MoveFile(struct tagWindowMem FAR *lpSource, struct tagWindowMem FAR *lpDest, short x, short y,
+              WORD Mode);
+int  FileCopy(LPCSTR lpSource, LPSTR lpDest);
+int  DirCopy(LPCSTR lpSource, LPCSTR lpDest);
+BOOL CALLBACK COPYPROC(HWND hDlg, UINT Message, WPARAM wParam, LPARAM lParam);
+BOOL CALLBACK REPLACEPROC(HWND hDlg, UINT Message, WPARAM wParam, LPARAM lParam);
+/* Opens "Copy_Dlg" for CurrentWindow with CopyMode (commands 5 and 19). */
+int  CopyDialog(HWND hOwner, WORD Mode);
+
+/* Delete. */
+int  DeleteFile(struct tagWindowMem FAR *lpWin);
+int  DirDelete(LPCSTR lpDir);
+int  VerFileDelete(LPCSTR lpFile);
+
+/* The busy count: one for every drag, file operation, and dialog or question that works on a
+ * selection. While an operation holds it, the program's other windows take no input and no
+ * second operation starts; while anything holds it, the window refresh waits. */
+#define BUSY_DRAG      1
+#define BUSY_OPERATION 2
+int  BeginBusy(WORD Kind);          /* 0, or -1 when an operation already runs (nothing held) */
+void EndBusy(WORD Kind);
+BOOL RefreshMayRun(void);
+BOOL OperationRunning(void);
+/* Closing the drive window and ending the session wait for the operation: they ask here,
+ * and are posted again (or the session ended) by EndBusy when the operation has stopped. */
+BOOL DeferUntilIdle(HWND hWnd, UINT Message, WPARAM wParam, LPARAM lParam);
+
+/* Long operations: the message loop runs between items and within large files; after half a
+ * second a progress window with Cancel shows the item at hand. */
+void ProgressBegin(void);
+BOOL ProgressStep(LPCSTR lpItem);   /* FALSE once Cancel was pressed */
+BOOL ProgressCancelled(void);
+void ProgressEnd(void);
+
+/* "Path too long!", caption "Error": a path that would pass 127 characters. */
+void PathTooLong(void);
 
 #endif

@@ -80,4 +80,11 @@
 #define IDC_VERSION       11
 #define IDC_SEPARATOR     12
 
+/* Controls of "Copy_Dlg" and "Replace_Dlg". */
+#define IDD_COPY_DEST     101
+#define IDD_REPLACE_TEXT  100
+#define IDD_REPLACE_YES   6
+#define IDD_REPLACE_NO    7
+#define IDD_REPLACE_ALL   110
+
 #endif

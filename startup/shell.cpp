@@ -8,6 +8,7 @@
 #include <shellapi.h>
 
 #include "resources/ids.h"
+#include "fileops/fileops.h"
 #include "startup/startup.h"
 
 /* The longest name RunLoad hands to WinExec. */
@@ -19,11 +20,7 @@
  * wParam and lParam once the operation has stopped. */
 BOOL SessionMayEnd(HWND hWnd, UINT Message, WPARAM wParam, LPARAM lParam)
 {
-    (void)hWnd;
-    (void)Message;
-    (void)wParam;
-    (void)lParam;
-    return TRUE;
+    return !DeferUntilIdle(hWnd, Message, wParam, lParam);
 }
 
 /* Asks Windows to end (Code 0) or to restart (EW_RESTARTWINDOWS); a program that refuses is

@@ -32,6 +32,7 @@ static LONG      DragMoveCount;      /* qualifying moves since the press */
 static WindowMem DragSource;         /* the window of the last left press */
 static WORD      DeselectPending;    /* a Ctrl+click on a selected icon deselects at the release */
 static WORD      CloseByOpen;        /* a window closes because something was opened from it */
+static BOOL      DragHeld;           /* the drag holds the busy count */
 
 #define MOUSE_KEYS (MK_LBUTTON | MK_RBUTTON | MK_SHIFT | MK_CONTROL | MK_MBUTTON)
 
@@ -215,9 +216,12 @@ static LRESULT LeftRelease(HWND hWnd, LPWindowMem lpWin, LPARAM Point, BOOL Clie
     if (DragSource.hWnd == hWnd)
         CopyRecord(&DragSource, hWnd, lpWin);
     if (DragMouse == 1 && MoveIcon == 1 && DragSource.Type != WIN_DISK) {
-        /* FIXME: the drop goes to MoveFile (DragSource, this window's record, the release point,
-         * mode 2 with CopyFile, else 1), followed by a timer message to TLWnd, once copying
-         * and moving exist. */
+        /* A release over the caption or frame goes into the window's folder: no icon is hit. */
+        short x = Client ? (short)LOWORD(Point) : 0;
+        short y = Client ? (short)HIWORD(Point) : 0;
+        MoveFile(&DragSource, lpWin, x, y, CopyFile ? 2 : 1);
+        if (TLWnd)
+            PostMessage(TLWnd, WM_TIMER, UPDATE_TIMER, 0);
     }
     DragMouse = 0;
     MoveIcon = 0;
@@ -300,10 +304,20 @@ static LRESULT Command(HWND hWnd, LPWindowMem lpWin, WORD Id)
     case CMD_NOTEPAD:
         StartTool(Id, WindowsDir);
         break;
+    case CMD_COPY:
+    case CMD_MOVE:
+        if (GetWindowInfo(hWnd, &CurrentWindow) == 0)
+            CopyDialog(hWnd, Id == CMD_MOVE ? 1 : 2);
+        if (TLWnd)
+            PostMessage(TLWnd, WM_TIMER, UPDATE_TIMER, 0);
+        break;
+    case CMD_DELETE:
+        /* The record is not used again here: the window may be gone when DeleteFile ends. */
+        DeleteFile(lpWin);
+        if (TLWnd)
+            PostMessage(TLWnd, WM_TIMER, UPDATE_TIMER, 0);
+        break;
     default:
-        /* FIXME: Copy, Move, Delete, Rename, Attributes, Create Directory, Add to Desktop,
-         * Change Icon, Preferences and About (5 to 10, 12, 19, 21, 24, 27) are carried out
-         * once their dialogs and operations exist. */
         break;
     }
     return 0;
@@ -364,6 +378,7 @@ static void Activate(LPWindowMem lpWin, HWND hWnd)
 static LRESULT Close(HWND hWnd, LPWindowMem lpWin, Serving *lpServing)
 {
     if (lpWin->Type == WIN_DISK) {
+        /* A copy, move or delete under way ends first; the close follows it. */
         if (!SessionMayEnd(hWnd, WM_CLOSE, 0, 0))
             return 0;
         /* As the system shell, closing the drive window ends Windows, after the question. */
@@ -548,6 +563,13 @@ LRESULT CALLBACK WNDPROC(HWND hWnd, UINT Message, WPARAM wParam, LPARAM lParam)
     case WM_SYSCOMMAND:
         Result = SystemCommand(hWnd, wParam, lParam, &Serve);
         break;
+    case WM_QUERYENDSESSION:
+        /* The session ends once a running copy, move or delete has stopped. */
+        if (lpWin->Type == WIN_DISK && DeferUntilIdle(hWnd, WM_QUERYENDSESSION, 0, 0))
+            Result = 0;
+        else
+            Result = Default(&Serve, Message, wParam, lParam);
+        break;
     default:
         Result = Default(&Serve, Message, wParam, lParam);
         break;
@@ -555,5 +577,13 @@ LRESULT CALLBACK WNDPROC(HWND hWnd, UINT Message, WPARAM wParam, LPARAM lParam)
 
     if (!Serve.Released)
         UnlockWindow(hWnd);
+    /* A drag holds the busy count while icons are being dragged. */
+    if (MoveIcon && !DragHeld) {
+        DragHeld = TRUE;
+        BeginBusy(BUSY_DRAG);
+    } else if (!MoveIcon && DragHeld) {
+        DragHeld = FALSE;
+        EndBusy(BUSY_DRAG);
+    }
     return Result;
 }

@@ -4,6 +4,7 @@
 // was read with. File systems stamp directories with a coarse clock, so a table read within
 // a few milliseconds of the last change is not trusted for the next call; the services' own
 // changes keep a table up to date without reading the directory again.
+#include "dos/host_names.h"
 #include "dos/name_cache.h"
 
 #include <algorithm>
@@ -74,6 +75,8 @@ std::shared_ptr<dir_table> read_table(const std::string& host_dir, const struct 
     while (dirent* entry = readdir(dir)) {
         const char* name = entry->d_name;
         if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)))
+            continue;
+        if (is_copy_temporary(name))
             continue;
         table->entries.push_back(dir_entry { name, {}, false });
     }

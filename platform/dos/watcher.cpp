@@ -24,6 +24,7 @@
 #include "dos/change_report.h"
 #include "dos/drive_table.h"
 #include "dos/given_names.h"
+#include "dos/host_names.h"
 #include "dos/name_cache.h"
 #include "dos/polling.h"
 #include "dos/profile_temporaries.h"
@@ -211,6 +212,8 @@ struct batch_tables {
 
 void convert(const inotify_event& event, watch& w, batch_tables& tables, std::vector<report>& out)
 {
+    if (is_copy_temporary(event.name))
+        return;
     bool directory = event.mask & IN_ISDIR;
     uint16_t action = 0;
     bool gone = false;

@@ -103,6 +103,16 @@ void getdfree(unsigned char drive, struct dfree* dtable);
 void getdate(struct date* datep);
 void gettime(struct time* timep);
 
+/* Extensions of the stand-in for the copy, move and delete routines: host identities of DOS
+ * paths (device and inode), mount points, and the host names and dates a copy carries over
+ * from its source. */
+int dos_same_item(const char* a, const char* b);
+int dos_item_within(const char* outer, const char* inner);
+int dos_is_mount_point(const char* path);
+int dos_mkdir_like(const char* dest, const char* source);
+int dos_copy_time(const char* dest, const char* source);
+int dos_item_key(const char* path, unsigned long long* device, unsigned long long* inode);
+
 /* Borland run-time extras. */
 char* itoa(int value, char* string, int radix);
 char* ltoa(int32_t value, char* string, int radix);

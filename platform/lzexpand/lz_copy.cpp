@@ -19,6 +19,20 @@ constexpr long lz_read = -3;
 constexpr long lz_write = -4;
 constexpr long lz_bad_out = -2;
 constexpr long lz_memory = -5;
+constexpr long lz_stopped = -9;
+
+// Between blocks of this size a long copy asks whether to go on.
+constexpr uint64_t yield_every = uint64_t(16) << 20;
+yield_hook current_hook = nullptr;
+
+// False when the hook says to stop.
+bool go_on(uint64_t done, uint64_t& next)
+{
+    if (!current_hook || done < next)
+        return true;
+    next = done + yield_every;
+    return current_hook();
+}
 
 constexpr size_t block = 1 << 20;
 
@@ -52,6 +66,7 @@ bool write_all(int fd, const uint8_t* data, size_t size, int& error)
 
 long copy_with_buffer(int source, int dest, uint64_t done)
 {
+    uint64_t next = done + yield_every;
     std::vector<uint8_t> buffer;
     try {
         buffer.resize(block);
@@ -71,16 +86,22 @@ long copy_with_buffer(int source, int dest, uint64_t done)
         if (!write_all(dest, buffer.data(), static_cast<size_t>(n), error))
             return write_failure(error);
         done += static_cast<uint64_t>(n);
+        if (!go_on(done, next))
+            return lz_stopped;
     }
 }
 
 long copy_plain(int source, int dest)
 {
-    uint64_t done = 0;
+    uint64_t done = 0, next = yield_every;
+    // In large blocks, or in blocks of the yield size when someone waits between them.
+    const size_t chunk = current_hook ? static_cast<size_t>(yield_every) : size_t(1) << 30;
     for (;;) {
-        ssize_t n = ::copy_file_range(source, nullptr, dest, nullptr, 1 << 30, 0);
+        ssize_t n = ::copy_file_range(source, nullptr, dest, nullptr, chunk, 0);
         if (n > 0) {
             done += static_cast<uint64_t>(n);
+            if (!go_on(done, next))
+                return lz_stopped;
             continue;
         }
         if (n == 0)
@@ -218,6 +239,8 @@ long expand_descriptors(int source, int dest)
     mspack_destroy_szdd_decompressor(d);
     return result;
 }
+
+void set_yield_hook(yield_hook hook) { current_hook = hook; }
 
 long copy_descriptors(int source, int dest)
 {

@@ -18,6 +18,11 @@ bool is_compressed_signature(const uint8_t* bytes, size_t size);
 // any other write failure, LZERROR_GLOBALLOC when memory runs out.
 long copy_descriptors(int source, int dest);
 
+// Asked between blocks of a long plain copy (every 16 MiB); when it gives false the copy stops
+// with LZERROR_STOPPED. Null: no asking.
+using yield_hook = int (*)();
+void set_yield_hook(yield_hook hook);
+
 // The same for a source that the caller knows to be compressed (tests, fuzzing).
 long expand_descriptors(int source, int dest);
 

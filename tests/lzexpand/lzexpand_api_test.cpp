@@ -97,10 +97,9 @@ TEST_F(LzExpand, test_CopyLZFile_expands_and_copies)
     EXPECT_EQ(copy("c:\\readme.txt", "c:\\plain.txt"), static_cast<LONG>(original.size()));
     EXPECT_TRUE(read("plain.txt") == original);
 
-    // A missing source: the destination is made (empty) and the copy fails.
+    // A missing source: the copy fails and no destination is made.
     EXPECT_EQ(copy("c:\\missing.txt", "c:\\made.txt"), LZERROR_BADINHANDLE);
-    EXPECT_TRUE(fs::exists(root + "/made.txt"));
-    EXPECT_EQ(fs::file_size(root + "/made.txt"), 0u);
+    EXPECT_FALSE(fs::exists(root + "/made.txt"));
     EXPECT_EQ(CopyLZFile(-5, -6), LZERROR_BADINHANDLE);
 }
 

@@ -1,0 +1,190 @@
+// Copy and delete of whole trees and of one large file through the program's own routines,
+// each against its host anchor in the same run: DirCopy against `cp -r` and DirDelete against
+// `rm -r` on a tree of 5,000 files in 200 directories (mixed sizes, some long names), and
+// FileCopy of a 1 GiB file (temporary file and rename included) against `cp`.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <random>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+#include "testing/desktop.h"
+#include "testing/host_tree.h"
+
+#include "fileops/fileops.h"
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+int run(std::vector<std::string> argv)
+{
+    std::vector<char*> args;
+    for (auto& a : argv)
+        args.push_back(a.data());
+    args.push_back(nullptr);
+    pid_t pid;
+    int status = -1;
+    if (posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ) == 0)
+        ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The drive c: of the benchmarks, with a headless desktop for the routines' cursors.
+struct Setting {
+    tolvar::testing::host_tree tree;
+    std::unique_ptr<tolvar::testing::test_desktop> desk = std::make_unique<tolvar::testing::test_desktop>();
+    fs::path c() const { return tree.drive_c(); }
+};
+
+Setting& setting()
+{
+    static Setting s;
+    return s;
+}
+
+// 20 directories of 9 subdirectories each (200 in all), 25 files in each: sizes from a few
+// bytes to 256 KiB, one in five under a long name.
+void make_tree(const fs::path& top)
+{
+    if (fs::exists(top))
+        return;
+    std::mt19937 random(11);
+    std::string bytes(256 << 10, 'x');
+    int n = 0;
+    for (int i = 0; i < 20; i++) {
+        fs::path d = top / ("dir" + std::to_string(i));
+        for (int j = 0; j < 10; j++) {
+            fs::path s = j == 0 ? d : d / (j % 3 == 0 ? "Sub Folder " + std::to_string(j) : "sub" + std::to_string(j));
+            fs::create_directories(s);
+            for (int k = 0; k < 25; k++, n++) {
+                std::string name = n % 5 == 0 ? "Long File Name " + std::to_string(k) + ".txt" : "f" + std::to_string(k) + ".dat";
+                size_t size = random() % 8 == 0 ? bytes.size() : random() % 8192;
+                std::ofstream(s / name, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(size));
+            }
+        }
+    }
+}
+
+const fs::path& tree_sample()
+{
+    static fs::path path = [] {
+        fs::path p = setting().c() / "sample";
+        make_tree(p);
+        return p;
+    }();
+    return path;
+}
+
+const fs::path& big_sample()
+{
+    static fs::path path = [] {
+        fs::path p = setting().c() / "big.bin";
+        std::FILE* f = std::fopen(p.c_str(), "wb");
+        std::string chunk(1 << 20, '\0');
+        std::mt19937 random(5);
+        for (auto& ch : chunk)
+            ch = static_cast<char>(random());
+        for (int i = 0; i < 1024; i++)
+            std::fwrite(chunk.data(), 1, chunk.size(), f);
+        std::fclose(f);
+        return p;
+    }();
+    return path;
+}
+
+void BM_DirCopy_5000(benchmark::State& state)
+{
+    tree_sample();
+    for (auto _ : state) {
+        if (DirCopy("c:\\sample", "c:\\copied") != 0)
+            state.SkipWithError("DirCopy failed");
+        state.PauseTiming();
+        fs::remove_all(setting().c() / "copied");
+        state.ResumeTiming();
+    }
+}
+
+void BM_DirCopy_5000_anchor(benchmark::State& state)
+{
+    const fs::path target = setting().c() / "cp-copied";
+    for (auto _ : state) {
+        if (run({ "cp", "-r", tree_sample().string(), target.string() }) != 0)
+            state.SkipWithError("cp failed");
+        state.PauseTiming();
+        fs::remove_all(target);
+        state.ResumeTiming();
+    }
+}
+
+void BM_DirDelete_5000(benchmark::State& state)
+{
+    const fs::path target = setting().c() / "doomed";
+    for (auto _ : state) {
+        state.PauseTiming();
+        run({ "cp", "-r", tree_sample().string(), target.string() });
+        state.ResumeTiming();
+        if (DirDelete("c:\\doomed") != 0)
+            state.SkipWithError("DirDelete failed");
+    }
+}
+
+void BM_DirDelete_5000_anchor(benchmark::State& state)
+{
+    const fs::path target = setting().c() / "rm-doomed";
+    for (auto _ : state) {
+        state.PauseTiming();
+        run({ "cp", "-r", tree_sample().string(), target.string() });
+        state.ResumeTiming();
+        if (run({ "rm", "-r", target.string() }) != 0)
+            state.SkipWithError("rm failed");
+    }
+}
+
+void BM_FileCopy_1GiB(benchmark::State& state)
+{
+    big_sample();
+    for (auto _ : state) {
+        char dest[128] = "c:\\big.cpy";
+        if (FileCopy("c:\\big.bin", dest) != 0)
+            state.SkipWithError("FileCopy failed");
+        state.PauseTiming();
+        fs::remove(setting().c() / "big.cpy");
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * (int64_t{1} << 30));
+}
+
+void BM_FileCopy_1GiB_anchor(benchmark::State& state)
+{
+    const fs::path target = setting().c() / "cp-big.bin";
+    for (auto _ : state) {
+        if (run({ "cp", big_sample().string(), target.string() }) != 0)
+            state.SkipWithError("cp failed");
+        state.PauseTiming();
+        fs::remove(target);
+        state.ResumeTiming();
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_DirCopy_5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DirCopy_5000_anchor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DirDelete_5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DirDelete_5000_anchor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FileCopy_1GiB)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FileCopy_1GiB_anchor)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();

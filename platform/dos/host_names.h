@@ -1,0 +1,20 @@
+// What copies carry from their sources, and the temporary files of the safe copy.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "dos/resolve.h"
+
+namespace tolvar::dos {
+
+// Temporary files of the LZ copy: listings never show them and the watcher never reports them.
+constexpr std::string_view copy_temporary_prefix = ".tolvar-copy-";
+bool is_copy_temporary(std::string_view host_name);
+
+// Renames `from` (a host item in dest.host_dir) to `host_name` in the same directory without
+// replacing anything, and keeps it there only when DOS then sees it under exactly dest.name.
+// False, with `from` where it was, when it could not be done.
+bool place_under_host_name(const std::string& from, const resolved_path& dest, const std::string& host_name);
+
+} // namespace tolvar::dos

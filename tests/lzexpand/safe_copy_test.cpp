@@ -1,0 +1,139 @@
+// The LZ copy never destroys what it replaces: it writes a temporary file beside the
+// destination and renames it into place only when the copy is whole.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <lzexpand.h>
+#include <dos_runtime.h>
+
+#include "dos/drive_table.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class SafeCopy : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/tolvar-safecopy-XXXXXX";
+        root = ::mkdtemp(pattern);
+        tolvar::dos::clear_drives();
+        ASSERT_TRUE(tolvar::dos::add_drive('c', root, tolvar::dos::drive_kind::fixed));
+        tolvar::dos::start_directories(2);
+    }
+    void TearDown() override
+    {
+        tolvar::dos::clear_drives();
+        fs::remove_all(root);
+    }
+    void write(const std::string& name, const std::string& bytes)
+    {
+        std::ofstream(root + "/" + name, std::ios::binary) << bytes;
+    }
+    std::string read(const std::string& name)
+    {
+        std::ifstream in(root + "/" + name, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+    LONG copy(const char* source, const char* dest)
+    {
+        OFSTRUCT from, to;
+        HFILE in = LZOpenFile(const_cast<LPSTR>(source), &from, OF_READ);
+        HFILE out = LZOpenFile(const_cast<LPSTR>(dest), &to, OF_CREATE);
+        if (out < 0) {
+            LZClose(in);
+            return out;
+        }
+        LONG result = CopyLZFile(in, out);
+        LZClose(in);
+        LZClose(out);
+        return result;
+    }
+    // Names in the root that are not the test's own.
+    int leftovers()
+    {
+        int n = 0;
+        for (auto& e : fs::directory_iterator(root))
+            if (e.path().filename().string().rfind(".tolvar-copy-", 0) == 0)
+                ++n;
+        return n;
+    }
+    std::string root;
+};
+
+TEST_F(SafeCopy, ExistingDestinationSurvivesAFailedCopy)
+{
+    write("big.bin", std::string(300000, 'n'));
+    write("old.bin", "the old contents");
+    // A file-size limit makes every write beyond it fail as a full disk does.
+    struct rlimit saved;
+    getrlimit(RLIMIT_FSIZE, &saved);
+    struct rlimit small = saved;
+    small.rlim_cur = 100000;
+    auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    setrlimit(RLIMIT_FSIZE, &small);
+    LONG result = copy("c:\\big.bin", "c:\\old.bin");
+    LONG fresh = copy("c:\\big.bin", "c:\\new.bin");
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+    EXPECT_EQ(result, LZERROR_WRITE);
+    EXPECT_EQ(fresh, LZERROR_WRITE);
+    EXPECT_EQ(read("old.bin"), "the old contents");
+    EXPECT_FALSE(fs::exists(root + "/new.bin"));
+    EXPECT_EQ(leftovers(), 0);
+}
+
+TEST_F(SafeCopy, ReplacesInOneRenameAndRefusesTheSourceItself)
+{
+    write("a.txt", "new");
+    write("b.txt", "old");
+    EXPECT_EQ(copy("c:\\a.txt", "c:\\b.txt"), 3);
+    EXPECT_EQ(read("b.txt"), "new");
+    // The destination a link names is replaced as one item; the file behind it stays.
+    write("kept.txt", "behind the link");
+    fs::create_symlink("kept.txt", root + "/link.txt");
+    EXPECT_EQ(copy("c:\\a.txt", "c:\\link.txt"), 3);
+    EXPECT_FALSE(fs::is_symlink(root + "/link.txt"));
+    EXPECT_EQ(read("kept.txt"), "behind the link");
+    // The source's own host file, under another of its names, is refused and left whole.
+    fs::create_hard_link(root + "/a.txt", root + "/hard.txt");
+    EXPECT_EQ(copy("c:\\a.txt", "c:\\hard.txt"), LZERROR_BADOUTHANDLE);
+    EXPECT_EQ(copy("c:\\a.txt", "c:\\.\\A.TXT"), LZERROR_BADOUTHANDLE);
+    EXPECT_EQ(read("a.txt"), "new");
+    EXPECT_EQ(leftovers(), 0);
+}
+
+TEST_F(SafeCopy, ReadOnlyDestinationIsRefusedAndTemporariesAreNeverListed)
+{
+    write("a.txt", "new");
+    write("ro.txt", "read-only");
+    ASSERT_EQ(_dos_setfileattr("c:\\ro.txt", FA_RDONLY), 0u);
+    EXPECT_EQ(copy("c:\\a.txt", "c:\\ro.txt"), LZERROR_BADINHANDLE);
+    EXPECT_EQ(read("ro.txt"), "read-only");
+
+    // While a copy is open, its temporary file (unnamed where the file system allows it) is
+    // not in any listing, and the destination does not exist yet.
+    OFSTRUCT to;
+    HFILE out = LZOpenFile(const_cast<LPSTR>("c:\\open.txt"), &to, OF_CREATE);
+    ASSERT_GE(out, 0);
+    EXPECT_LE(leftovers(), 1);
+    EXPECT_FALSE(fs::exists(root + "/open.txt"));
+    struct ffblk found;
+    int names = 0;
+    for (int r = findfirst("c:\\*.*", &found, 0x17); r == 0; r = findnext(&found)) {
+        EXPECT_NE(std::string(found.ff_name).rfind(".tolvar", 0), 0u) << found.ff_name;
+        ++names;
+    }
+    EXPECT_EQ(names, 2);
+    LZClose(out);
+    EXPECT_EQ(leftovers(), 0);
+    EXPECT_FALSE(fs::exists(root + "/open.txt"));
+}
+
+} // namespace
