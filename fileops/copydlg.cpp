@@ -14,31 +14,12 @@
 static char CopyText101[128];
 static BOOL CopyConfirmed;
 
-/* Centres a dialog on the window CurrentWindow stands for, never above or left of the screen. */
-static void PlaceOnWindow(HWND hDlg)
-{
-    RECT Dialog, Window;
-    int x, y;
-
-    GetWindowRect(hDlg, &Dialog);
-    if (!IsWindow(CurrentWindow.hWnd))
-        return;
-    GetWindowRect(CurrentWindow.hWnd, &Window);
-    x = ((Window.right - Window.left) - (Dialog.right - Dialog.left)) / 2 + CurrentWindow.X;
-    y = ((Window.bottom - Window.top) - (Dialog.bottom - Dialog.top)) / 2 + CurrentWindow.Y;
-    if (x < 0)
-        x = 0;
-    if (y < 0)
-        y = 0;
-    MoveWindow(hDlg, x, y, Dialog.right - Dialog.left, Dialog.bottom - Dialog.top, FALSE);
-}
-
 BOOL CALLBACK COPYPROC(HWND hDlg, UINT Message, WPARAM wParam, LPARAM lParam)
 {
     (void)lParam;
     switch (Message) {
     case WM_INITDIALOG:
-        PlaceOnWindow(hDlg);
+        PlaceDialog(hDlg, PLACE_OVER_WINDOW);
         if (CopyMode == 1)
             SetWindowText(hDlg, "Move");
         SetFocus(GetDlgItem(hDlg, IDD_COPY_DEST));
@@ -63,11 +44,7 @@ BOOL CALLBACK REPLACEPROC(HWND hDlg, UINT Message, WPARAM wParam, LPARAM lParam)
 {
     switch (Message) {
     case WM_INITDIALOG: {
-        RECT Dialog;
-        GetWindowRect(hDlg, &Dialog);
-        MoveWindow(hDlg, (GetSystemMetrics(SM_CXSCREEN) - (Dialog.right - Dialog.left)) / 2,
-                   (GetSystemMetrics(SM_CYSCREEN) - (Dialog.bottom - Dialog.top)) / 2,
-                   Dialog.right - Dialog.left, Dialog.bottom - Dialog.top, FALSE);
+        PlaceDialog(hDlg, PLACE_ON_SCREEN);
         SetDlgItemText(hDlg, IDD_REPLACE_TEXT, (LPCSTR)lParam);
         SetFocus(GetDlgItem(hDlg, IDD_REPLACE_NO));
         return FALSE;

@@ -36,9 +36,13 @@ int RunFileDialog(HWND hOwner, LPCSTR lpTemplate, DLGPROC lpProc)
     FARPROC lpInstance = MakeProcInstance((FARPROC)lpProc, hInst);
     int     Result;
 
-    /* FIXME: the program-wide busy count is raised here for the dialog's length, and lowered
-     * after it, once there is one. */
+    /* The dialog works on the selection: no refresh, file operation or other input meanwhile. */
+    if (BeginBusy(BUSY_OPERATION) != 0) {
+        FreeProcInstance(lpInstance);
+        return -1;
+    }
     Result = DialogBox(hInst, lpTemplate, hOwner, lpInstance);
+    EndBusy(BUSY_OPERATION);
     FreeProcInstance(lpInstance);
     return Result;
 }
