@@ -125,23 +125,30 @@ static LRESULT LeftPress(HWND hWnd, LPWindowMem lpWin, WPARAM Keys, LPARAM Point
     return 0;
 }
 
-static LRESULT DoubleClick(HWND hWnd, LPWindowMem lpWin, WPARAM Keys)
+/* OpenIcon: opens icon n as a double click does: a container in its folder window, anything
+ * else started; the window closes afterwards when CloseParent is on, or when it is off and
+ * CtrlOnly is set (never the drive window). */
+void OpenIcon(HWND hWnd, LPWindowMem lpWin, LONG IconNum, BOOL CtrlOnly)
 {
-    int Kind = GetIconType(lpWin, ClickedIcon);
+    int Kind = GetIconType(lpWin, IconNum);
 
     if (Kind != -1) {
-        BOOL CtrlOnly = (Keys & MOUSE_KEYS) == (MK_LBUTTON | MK_CONTROL);
         BOOL Close = CloseParent ? !CtrlOnly : CtrlOnly;
 
         if (Kind == KIND_CONTAINER)
-            OpenDirWindow(lpWin, ClickedIcon);
+            OpenDirWindow(lpWin, IconNum);
         else
-            RunProgram(lpWin, ClickedIcon);
+            RunProgram(lpWin, IconNum);
         if (Close && lpWin->Type != WIN_DISK) {
             CloseByOpen = 1;
             PostMessage(hWnd, WM_CLOSE, 0, 0);
         }
     }
+}
+
+static LRESULT DoubleClick(HWND hWnd, LPWindowMem lpWin, WPARAM Keys)
+{
+    OpenIcon(hWnd, lpWin, ClickedIcon, (Keys & MOUSE_KEYS) == (MK_LBUTTON | MK_CONTROL));
     DragMouse = 0;
     MoveIcon = 0;
     return 0;
@@ -449,9 +456,13 @@ LRESULT CALLBACK WNDPROC(HWND hWnd, UINT Message, WPARAM wParam, LPARAM lParam)
         } else if (wParam == VK_DELETE) {
             if (lpWin->Type == WIN_FOLDER && lpWin->hFirstSel)
                 PostMessage(hWnd, WM_COMMAND, CMD_DELETE, 0);
-        } else {
+        } else if (!IconKey(hWnd, lpWin, (UINT)wParam)) {
             Result = Default(&Serve, Message, wParam, lParam);
         }
+        break;
+    case WM_CHAR:
+        if (!IconChar(hWnd, lpWin, (unsigned)wParam, (DWORD)GetMessageTime()))
+            Result = Default(&Serve, Message, wParam, lParam);
         break;
     case WM_KEYUP:
         if (wParam == VK_CONTROL) {
