@@ -176,5 +176,6 @@ void OpenIcon(HWND hWnd, LPWindowMem lpWin, LONG IconNum, BOOL CtrlOnly);
 /* Keys and characters in folder windows and the drive window; TRUE when used. */
 BOOL IconKey(HWND hWnd, LPWindowMem lpWin, UINT Key);
 BOOL IconChar(HWND hWnd, LPWindowMem lpWin, unsigned Char, DWORD Time);
+BOOL IconWheel(LPWindowMem lpWin, int Delta);
 
 #endif

@@ -1,6 +1,7 @@
 /* The keyboard in folder windows and the drive window: the arrows, Home, End and the page keys
  * move the selection over the icon grid, Enter and Backspace open, F5 reads the folder again,
- * and letters and digits find an icon by the beginning of its name (type-ahead).
+ * and letters and digits find an icon by the beginning of its name (type-ahead); the wheel
+ * scrolls.
  *
  * A key moves the caret, the icon it acts from: the icon the last key moved to while that icon
  * is still selected in the same window, else the newest selected icon. */
@@ -254,5 +255,23 @@ BOOL IconChar(HWND hWnd, LPWindowMem lpWin, unsigned Char, DWORD Time)
             return TRUE;
         }
     }
+    return TRUE;
+}
+
+/* IconWheel: the wheel turned over a folder window or the drive window by Delta (WHEEL_DELTA a
+ * notch away from the user): three rows a notch, as the scroll bar's arrows move. TRUE when
+ * used. */
+BOOL IconWheel(LPWindowMem lpWin, int Delta)
+{
+    int Lines = Delta / WHEEL_DELTA * 3;
+    WORD Code = Lines > 0 ? SB_LINEUP : SB_LINEDOWN;
+
+    if (lpWin->Type != WIN_FOLDER && lpWin->Type != WIN_DISK)
+        return FALSE;
+    if (Lines < 0)
+        Lines = -Lines;
+    while (Lines-- > 0)
+        Scroll(lpWin, Code, 0);
+    UpdateScrollBar(lpWin);
     return TRUE;
 }

@@ -514,6 +514,10 @@ LRESULT CALLBACK WNDPROC(HWND hWnd, UINT Message, WPARAM wParam, LPARAM lParam)
         PostMessage(hWnd, WM_PAINT, 0, 0);
         Result = Default(&Serve, Message, wParam, lParam);
         break;
+    case WM_MOUSEWHEEL:
+        if (!IconWheel(lpWin, GET_WHEEL_DELTA_WPARAM(wParam)))
+            Result = Default(&Serve, Message, wParam, lParam);
+        break;
     case WM_VSCROLL:
         Scroll(lpWin, GET_WM_VSCROLL_CODE(wParam, lParam), GET_WM_VSCROLL_POS(wParam, lParam));
         break;

@@ -268,6 +268,13 @@ private:
             user::inject_button(b, e.type == SDL_MOUSEBUTTONDOWN, e.button.x, e.button.y);
             break;
         }
+        case SDL_MOUSEWHEEL: {
+            // Notches, away from the user positive; a flipped wheel is turned back.
+            int notches = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
+            if (notches)
+                user::inject_wheel(pointer_.x, pointer_.y, notches * WHEEL_DELTA);
+            break;
+        }
         case SDL_KEYDOWN:
         case SDL_KEYUP:
             if (UINT vk = vk_of(e.key.keysym.sym))

@@ -206,3 +206,41 @@ TEST_F(Keys, TheDriveWindowMovesASingleSelection)
     EXPECT_EQ(selection(TLWnd), "0");
     EXPECT_TRUE(IsWindow(c));
 }
+
+TEST_F(Keys, TheWheelScrollsTheWindowUnderThePointerThreeRowsANotch)
+{
+    // The drive window, active, lies beside the folder window: the wheel goes by the pointer.
+    MoveWindow(TLWnd, 420, 300, 200, 150, TRUE);
+    SetFocus(TLWnd);
+    ASSERT_TRUE(pump());
+    RECT client;
+    GetClientRect(k, &client);
+    POINT middle = screen(k, 100, 50);
+    POINT on_bar = screen(k, 100, client.bottom - SBMargin / 2);
+    ASSERT_GT(SBMargin, 0);
+    struct row {
+        POINT at;
+        int notches;   // positive: away from the user (up)
+        LONG scroll;
+    } const cases[] = {
+        /* 0 */ { middle, -1, 4 },
+        /* 1 */ { middle, -1, 5 },    // stops where the last row is the view's lower row
+        /* 2 */ { middle, 1, 2 },
+        /* 3 */ { on_bar, 1, 1 },     // over the status bar: its parent scrolls
+        /* 4 */ { on_bar, -2, 5 },
+        /* 5 */ { middle, 5, 1 },
+    };
+    for (size_t i = 0; i < std::size(cases); i++) {
+        SCOPED_TRACE("row " + std::to_string(i));
+        tolvar::user::inject_wheel(cases[i].at.x, cases[i].at.y, cases[i].notches * WHEEL_DELTA);
+        ASSERT_TRUE(pump()) << desk->failure();
+        EXPECT_EQ(record(k).ScrollPos, cases[i].scroll);
+        EXPECT_EQ(GetScrollPos(k, SB_VERT), cases[i].scroll) << "the scroll bar follows";
+    }
+    EXPECT_EQ(GetFocus(), TLWnd) << "the wheel activates nothing";
+
+    // Over the bare desktop nothing scrolls.
+    tolvar::user::inject_wheel(630, 470, -WHEEL_DELTA);
+    ASSERT_TRUE(pump());
+    EXPECT_EQ(record(k).ScrollPos, 1);
+}
