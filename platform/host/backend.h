@@ -35,7 +35,10 @@ private:
 };
 
 std::unique_ptr<backend> make_headless_backend();
-// Null, with the reason in `error`, when SDL cannot start or there is no display.
-std::unique_ptr<backend> make_sdl_backend(int width, int height, int scale, std::string& error);
+// Null, with the reason in `error`, when SDL cannot start or there is no display. With
+// `fullscreen` the window covers the display; with `auto_size` the desktop's size (width and
+// height, set on success) comes from the display (fit_screen).
+std::unique_ptr<backend> make_sdl_backend(int& width, int& height, int scale, bool fullscreen, bool auto_size,
+                                          std::string& error);
 
 } // namespace tolvar::host

@@ -42,13 +42,14 @@ bool start_desktop_host(const options& given, std::string& message, int& exit_co
             return false;
         }
     }
+    int width = given.screen_width, height = given.screen_height;
     if (!given.headless && display_available()) {
         std::string error;
-        the_backend = make_sdl_backend(given.screen_width, given.screen_height, given.scale, error);
+        the_backend = make_sdl_backend(width, height, given.scale, given.fullscreen, given.screen_auto, error);
     }
     if (!the_backend)
         the_backend = make_headless_backend();
-    user::start_desktop(given.screen_width, given.screen_height);
+    user::start_desktop(width, height);
     user::set_backend(the_backend.get());
     if (!given.script_path.empty()) {
         size_t first = 0;

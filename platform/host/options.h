@@ -22,6 +22,9 @@ struct options {
     std::string trace_path;
     bool no_exec = false;
     std::optional<calendar_date> date;  // what getdate reports instead of today
+    bool shell = false;               // run as the system shell, whatever system.ini says
+    bool fullscreen = false;          // the SDL window covers the display
+    bool screen_auto = false;         // the desktop's size from the display (--screen auto)
 };
 
 enum class parse_outcome { run, exit_success, exit_usage };
@@ -29,6 +32,15 @@ enum class parse_outcome { run, exit_success, exit_usage };
 // Parses argv into `out`. exit_success: --help or --version printed their text into `message`;
 // exit_usage: `message` says what is wrong with the command line.
 parse_outcome parse_options(int argc, char** argv, options& out, std::string& message);
+
+// The desktop that fills a display of display_width by display_height pixels under
+// `--screen auto`: the scale is the one given (scale > 0), else the largest that leaves at
+// least 640 by 480 pixels (at least 1); the size is the display's divided by it, within the
+// sizes --screen takes.
+struct screen_fit {
+    int width, height, scale;
+};
+screen_fit fit_screen(int display_width, int display_height, int scale);
 
 // The options of this run, as main() set them (defaults in tests).
 const options& current_options();

@@ -16,6 +16,7 @@
 
 #include "gdi/icon.h"
 #include "host/backend.h"
+#include "host/options.h"
 #include "host/drop_position.h"
 #include "user/input.h"
 #include "user/session.h"
@@ -345,11 +346,24 @@ private:
 
 } // namespace
 
-std::unique_ptr<backend> make_sdl_backend(int width, int height, int scale, std::string& error)
+std::unique_ptr<backend> make_sdl_backend(int& width, int& height, int scale, bool fullscreen, bool auto_size,
+                                          std::string& error)
 {
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error = SDL_GetError();
         return nullptr;
+    }
+    if (auto_size) {
+        // The whole display when full screen, else its usable part less a title bar.
+        SDL_Rect bounds{0, 0, width, height};
+        if ((fullscreen ? SDL_GetDisplayBounds(0, &bounds) : SDL_GetDisplayUsableBounds(0, &bounds)) != 0)
+            bounds = SDL_Rect{0, 0, width, height};
+        else if (!fullscreen)
+            bounds.h -= 32;
+        screen_fit fit = fit_screen(bounds.w, bounds.h, scale);
+        width = fit.width;
+        height = fit.height;
+        scale = fit.scale;
     }
     if (scale <= 0) {
         SDL_Rect usable{0, 0, width, height};
@@ -358,7 +372,8 @@ std::unique_ptr<backend> make_sdl_backend(int width, int height, int scale, std:
         scale = std::max(1, std::min(usable.w / width, (usable.h - 32) / height));
     }
     SDL_Window* window = SDL_CreateWindow("Tolvar", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                          width * scale, height * scale, SDL_WINDOW_RESIZABLE);
+                                          width * scale, height * scale,
+                                          fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : SDL_WINDOW_RESIZABLE);
     if (!window) {
         error = SDL_GetError();
         SDL_Quit();
