@@ -178,4 +178,8 @@ BOOL IconKey(HWND hWnd, LPWindowMem lpWin, UINT Key);
 BOOL IconChar(HWND hWnd, LPWindowMem lpWin, unsigned Char, DWORD Time);
 BOOL IconWheel(LPWindowMem lpWin, int Delta);
 
+/* The host name's quick label over folder-window icons. */
+void HostNameMessage(HWND hWnd, LPWindowMem lpWin, UINT Message, WPARAM wParam, LPARAM lParam);
+void HideHostName(void);
+
 #endif

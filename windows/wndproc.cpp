@@ -415,6 +415,7 @@ LRESULT CALLBACK WNDPROC(HWND hWnd, UINT Message, WPARAM wParam, LPARAM lParam)
         return DefWindowProc(hWnd, Message, wParam, lParam);
     Serve.hWnd = hWnd;
     Serve.Released = FALSE;
+    HostNameMessage(hWnd, lpWin, Message, wParam, lParam);
 
     switch (Message) {
     case WM_LBUTTONDOWN:
