@@ -67,8 +67,12 @@ int main(int argc, char** argv)
         return 2;
     }
     Window target = 0;
+    // The window counts once it is on the screen.
     for (int i = 0; i < tenths && !target; ++i) {
         target = find_titled(display, DefaultRootWindow(display), argv[1]);
+        XWindowAttributes attributes;
+        if (target && (!XGetWindowAttributes(display, target, &attributes) || attributes.map_state != IsViewable))
+            target = 0;
         if (!target)
             usleep(100000);
     }
