@@ -4,6 +4,7 @@
 #include <string.h>
 
 #include <dos.h>
+#include <tolvar_host.h>
 
 #include "startup/startup.h"
 #include "windows/folders.h"
@@ -48,7 +49,7 @@ void ReadOptions(void)
 
     GetPrivateProfileString("boot", "shell", "", Shell, sizeof(Shell), "system.ini");
     strlwr(Shell);
-    ShellMode = strstr(Shell, "tolvar.exe") ? 1 : 0;
+    ShellMode = strstr(Shell, "tolvar.exe") || tolvar_shell_requested() ? 1 : 0;
 
     TextForeClr = ReadColor("TextColor", "0");
     TextBackClr = ReadColor("WindowColor", "12632256");

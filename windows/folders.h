@@ -171,5 +171,15 @@ int     SaveWindow(LPWindowMem lpWin);
 
 /* The window procedure of folder windows, the drive window and the drop window. */
 LRESULT CALLBACK WNDPROC(HWND hWnd, UINT Message, WPARAM wParam, LPARAM lParam);
+void OpenIcon(HWND hWnd, LPWindowMem lpWin, LONG IconNum, BOOL CtrlOnly);
+
+/* Keys and characters in folder windows and the drive window; TRUE when used. */
+BOOL IconKey(HWND hWnd, LPWindowMem lpWin, UINT Key);
+BOOL IconChar(HWND hWnd, LPWindowMem lpWin, unsigned Char, DWORD Time);
+BOOL IconWheel(LPWindowMem lpWin, int Delta);
+
+/* The host name's quick label over folder-window icons. */
+void HostNameMessage(HWND hWnd, LPWindowMem lpWin, UINT Message, WPARAM wParam, LPARAM lParam);
+void HideHostName(void);
 
 #endif

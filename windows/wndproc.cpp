@@ -127,23 +127,30 @@ static LRESULT LeftPress(HWND hWnd, LPWindowMem lpWin, WPARAM Keys, LPARAM Point
     return 0;
 }
 
-static LRESULT DoubleClick(HWND hWnd, LPWindowMem lpWin, WPARAM Keys)
+/* OpenIcon: opens icon n as a double click does: a container in its folder window, anything
+ * else started; the window closes afterwards when CloseParent is on, or when it is off and
+ * CtrlOnly is set (never the drive window). */
+void OpenIcon(HWND hWnd, LPWindowMem lpWin, LONG IconNum, BOOL CtrlOnly)
 {
-    int Kind = GetIconType(lpWin, ClickedIcon);
+    int Kind = GetIconType(lpWin, IconNum);
 
     if (Kind != -1) {
-        BOOL CtrlOnly = (Keys & MOUSE_KEYS) == (MK_LBUTTON | MK_CONTROL);
         BOOL Close = CloseParent ? !CtrlOnly : CtrlOnly;
 
         if (Kind == KIND_CONTAINER)
-            OpenDirWindow(lpWin, ClickedIcon);
+            OpenDirWindow(lpWin, IconNum);
         else
-            RunProgram(lpWin, ClickedIcon);
+            RunProgram(lpWin, IconNum);
         if (Close && lpWin->Type != WIN_DISK) {
             CloseByOpen = 1;
             PostMessage(hWnd, WM_CLOSE, 0, 0);
         }
     }
+}
+
+static LRESULT DoubleClick(HWND hWnd, LPWindowMem lpWin, WPARAM Keys)
+{
+    OpenIcon(hWnd, lpWin, ClickedIcon, (Keys & MOUSE_KEYS) == (MK_LBUTTON | MK_CONTROL));
     DragMouse = 0;
     MoveIcon = 0;
     return 0;
@@ -442,6 +449,7 @@ LRESULT CALLBACK WNDPROC(HWND hWnd, UINT Message, WPARAM wParam, LPARAM lParam)
         return DefWindowProc(hWnd, Message, wParam, lParam);
     Serve.hWnd = hWnd;
     Serve.Released = FALSE;
+    HostNameMessage(hWnd, lpWin, Message, wParam, lParam);
 
     switch (Message) {
     case WM_LBUTTONDOWN:
@@ -483,9 +491,13 @@ LRESULT CALLBACK WNDPROC(HWND hWnd, UINT Message, WPARAM wParam, LPARAM lParam)
         } else if (wParam == VK_DELETE) {
             if (lpWin->Type == WIN_FOLDER && lpWin->hFirstSel)
                 PostMessage(hWnd, WM_COMMAND, CMD_DELETE, 0);
-        } else {
+        } else if (!IconKey(hWnd, lpWin, (UINT)wParam)) {
             Result = Default(&Serve, Message, wParam, lParam);
         }
+        break;
+    case WM_CHAR:
+        if (!IconChar(hWnd, lpWin, (unsigned)wParam, (DWORD)GetMessageTime()))
+            Result = Default(&Serve, Message, wParam, lParam);
         break;
     case WM_KEYUP:
         if (wParam == VK_CONTROL) {
@@ -536,6 +548,10 @@ LRESULT CALLBACK WNDPROC(HWND hWnd, UINT Message, WPARAM wParam, LPARAM lParam)
     case WM_ERASEBKGND:
         PostMessage(hWnd, WM_PAINT, 0, 0);
         Result = Default(&Serve, Message, wParam, lParam);
+        break;
+    case WM_MOUSEWHEEL:
+        if (!IconWheel(lpWin, GET_WHEEL_DELTA_WPARAM(wParam)))
+            Result = Default(&Serve, Message, wParam, lParam);
         break;
     case WM_VSCROLL:
         Scroll(lpWin, GET_WM_VSCROLL_CODE(wParam, lParam), GET_WM_VSCROLL_POS(wParam, lParam));

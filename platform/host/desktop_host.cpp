@@ -87,14 +87,15 @@ bool start_desktop_host(const options& given, std::string& message, int& exit_co
             return false;
         }
     }
+    int width = given.screen_width, height = given.screen_height;
     if (!given.headless) {
         // Without a display only a script can drive the desktop; an interactive start that
         // cannot show it says why instead of ending at once without a word.
         std::string error = "neither DISPLAY nor WAYLAND_DISPLAY is set";
         std::string warning;
         if (display_available())
-            the_backend = make_sdl_backend(given.screen_width, given.screen_height, given.scale, error,
-                                           warning);
+            the_backend = make_sdl_backend(width, height, given.scale, given.fullscreen, given.screen_auto,
+                                           error, warning);
         if (!warning.empty())
             std::fprintf(stderr, "tolvar: %s\n", warning.c_str());
         if (!the_backend && given.script_path.empty()) {
@@ -111,7 +112,7 @@ bool start_desktop_host(const options& given, std::string& message, int& exit_co
     gdi::set_display_depth(colors == "true"  ? gdi::colour_depth::true_colour
                            : colors == "256" ? gdi::colour_depth::palette256
                                              : gdi::colour_depth::vga16);
-    user::start_desktop(given.screen_width, given.screen_height);
+    user::start_desktop(width, height);
     user::set_backend(the_backend.get());
     if (!given.script_path.empty()) {
         size_t first = 0;

@@ -1,5 +1,7 @@
 #include "host/options.h"
 
+#include <tolvar_host.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -17,7 +19,8 @@ const char usage_text[] =
     "\n"
     "  --config FILE       the host configuration (default $XDG_CONFIG_HOME/tolvar/host.ini)\n"
     "  --headless          no display: the desktop lives in memory (give it a --script)\n"
-    "  --screen WxH        the desktop's size in pixels (default 640x480)\n"
+    "  --screen WxH        the desktop's size in pixels (default 640x480); auto: the\n"
+    "                      largest the display takes at an integer scale\n"
     "  --scale N           the window's integer scale (default, and at most: the largest\n"
     "                      that fits the display)\n"
     "  --script FILE       drive the desktop from an input script; the program ends with it\n"
@@ -26,6 +29,8 @@ const char usage_text[] =
     "  --no-exec           record program starts in the trace instead of starting them\n"
     "  --date YYYY-MM-DD   the date the DOS services report\n"
     "  --colors N          the display's colours: 16 (VGA, the default), 256 or true\n"
+    "  --shell             run as the system shell (as if system.ini named tolvar.exe)\n"
+    "  --fullscreen        cover the whole display (the screen size is auto unless given)\n"
     "  --help              show this text and exit\n"
     "  --version           show the version and exit\n";
 
@@ -47,9 +52,14 @@ bool parse_int(std::string_view text, int low, int high, int& out)
 
 bool parse_screen(std::string_view text, options& out)
 {
+    if (text == "auto") {
+        out.screen_auto = true;
+        return true;
+    }
     size_t x = text.find('x');
     if (x == std::string_view::npos)
         return false;
+    out.screen_auto = false;
     return parse_int(text.substr(0, x), 320, 8192, out.screen_width)
         && parse_int(text.substr(x + 1), 200, 8192, out.screen_height);
 }
@@ -76,6 +86,7 @@ bool parse_date(std::string_view text, calendar_date& out)
 
 parse_outcome parse_options(int argc, char** argv, options& out, std::string& message)
 {
+    bool screen_given = false;
     for (int i = 1; i < argc; ++i) {
         std::string_view arg = argv[i];
         std::string_view value;
@@ -125,6 +136,10 @@ parse_outcome parse_options(int argc, char** argv, options& out, std::string& me
             out.headless = true;
         } else if (arg == "--no-exec") {
             out.no_exec = true;
+        } else if (arg == "--shell") {
+            out.shell = true;
+        } else if (arg == "--fullscreen") {
+            out.fullscreen = true;
         } else if (takes_value) {
             std::string_view given;
             if (!take_value(given))
@@ -144,6 +159,7 @@ parse_outcome parse_options(int argc, char** argv, options& out, std::string& me
             } else if (arg == "--screen") {
                 if (!parse_screen(given, out))
                     return invalid("screen size", given);
+                screen_given = true;
             } else if (arg == "--scale") {
                 if (!parse_int(given, 1, 16, out.scale))
                     return invalid("scale", given);
@@ -163,6 +179,8 @@ parse_outcome parse_options(int argc, char** argv, options& out, std::string& me
             return parse_outcome::exit_usage;
         }
     }
+    if (out.fullscreen && !screen_given)
+        out.screen_auto = true;
     return parse_outcome::run;
 }
 
@@ -176,7 +194,24 @@ int largest_fitting_scale(int width, int height, int usable_width, int usable_he
     return std::max(1, std::min(across, down));
 }
 
+screen_fit fit_screen(int display_width, int display_height, int scale)
+{
+    if (scale <= 0) {
+        scale = std::min(display_width / 640, display_height / 480);
+        if (scale < 1)
+            scale = 1;
+    }
+    auto within = [](int v, int low, int high) { return v < low ? low : (v > high ? high : v); };
+    return screen_fit{ within(display_width / scale, 320, 8192), within(display_height / scale, 200, 8192), scale };
+}
+
 const options& current_options() { return the_options; }
 void set_current_options(const options& given) { the_options = given; }
 
 } // namespace tolvar::host
+
+/* tolvar_shell_requested: non-zero when the stand-in was started with --shell. */
+int tolvar_shell_requested(void)
+{
+    return tolvar::host::current_options().shell ? 1 : 0;
+}

@@ -23,6 +23,9 @@ struct options {
     bool no_exec = false;
     std::optional<calendar_date> date;  // what getdate reports instead of today
     std::string colors;               // --colors: "16", "256" or "true"; empty: host.ini's, else 16
+    bool shell = false;               // run as the system shell, whatever system.ini says
+    bool fullscreen = false;          // the SDL window covers the display
+    bool screen_auto = false;         // the desktop's size from the display (--screen auto)
 };
 
 enum class parse_outcome { run, exit_success, exit_usage };
@@ -34,6 +37,15 @@ parse_outcome parse_options(int argc, char** argv, options& out, std::string& me
 // The largest integer scale (at least 1) at which a `width` by `height` desktop fits a display
 // area of `usable_width` by `usable_height`, with room left for the window's title bar.
 int largest_fitting_scale(int width, int height, int usable_width, int usable_height);
+
+// The desktop that fills a display of display_width by display_height pixels under
+// `--screen auto`: the scale is the one given (scale > 0), else the largest that leaves at
+// least 640 by 480 pixels (at least 1); the size is the display's divided by it, within the
+// sizes --screen takes.
+struct screen_fit {
+    int width, height, scale;
+};
+screen_fit fit_screen(int display_width, int display_height, int scale);
 
 // The options of this run, as main() set them (defaults in tests).
 const options& current_options();

@@ -132,6 +132,7 @@ const command_spec commands[] = {
     {"keyup", script_op::keyup},     {"key", script_op::key},     {"type", script_op::type},
     {"drop", script_op::drop},       {"sleep", script_op::sleep}, {"host", script_op::host},
     {"shot", script_op::shot},       {"close", script_op::close}, {"quit", script_op::quit},
+    {"wheel", script_op::wheel},
 };
 
 // Parses one line's words after the command; an empty result means the line is good.
@@ -187,6 +188,10 @@ std::string parse_arguments(script_command& c, const std::vector<std::string>& w
         if (rest.empty())
             return "needs text";
         c.text = rest;
+        return "";
+    case script_op::wheel:
+        if (n != 3 || !numbers(1, 3, true) || c.numbers[2] < -273 || c.numbers[2] > 273)
+            return "needs X Y and a number of notches (positive: away from the user)";
         return "";
     case script_op::drop:
         if (n < 3 || !numbers(1, 2, true))
@@ -345,12 +350,13 @@ namespace {
 
 // One step of the runner: an input event, or a stretch of time.
 struct step {
-    enum kind { mouse_move, button, key, character, wait_ms, sleep_ms, command } what;
+    enum kind { mouse_move, button, key, character, wheel, wait_ms, sleep_ms, command } what;
     int x = 0, y = 0;
     int button_index = 0;
     bool down = false;
     UINT vk = 0;
     uint32_t ms = 0;
+    int notches = 0;   // wheel
     const script_command* source = nullptr;
 };
 
@@ -491,6 +497,13 @@ private:
             planned_ = POINT{n[2], n[3]};
             break;
         }
+        case script_op::wheel: {
+            move_to(n[0], n[1]);
+            step s{step::wheel, n[0], n[1]};
+            s.notches = n[2];
+            steps_.push_back(s);
+            break;
+        }
         case script_op::keydown:
             keys(c.keys, true, false);
             break;
@@ -549,6 +562,9 @@ private:
             break;
         case step::character:
             user::inject_char(static_cast<unsigned char>(s.vk));
+            break;
+        case step::wheel:
+            user::inject_wheel(s.x, s.y, s.notches * WHEEL_DELTA);
             break;
         case step::wait_ms:
             waiting_ = true;

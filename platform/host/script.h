@@ -11,7 +11,7 @@ namespace tolvar::host {
 
 enum class script_op {
     wait, idle, move, press, release, click, dblclick, drag, keydown, keyup, key, type, drop,
-    sleep, host, shot, close, quit
+    sleep, host, shot, close, quit, wheel
 };
 
 struct key_chord {

@@ -270,6 +270,13 @@ private:
             user::inject_button(b, e.type == SDL_MOUSEBUTTONDOWN, e.button.x, e.button.y);
             break;
         }
+        case SDL_MOUSEWHEEL: {
+            // Notches, away from the user positive; a flipped wheel is turned back.
+            int notches = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
+            if (notches)
+                user::inject_wheel(pointer_.x, pointer_.y, notches * WHEEL_DELTA);
+            break;
+        }
         case SDL_KEYDOWN:
         case SDL_KEYUP:
             if (UINT vk = vk_of(e.key.keysym.sym))
@@ -371,26 +378,40 @@ bool start_video(std::string& error)
 
 } // namespace
 
-std::unique_ptr<backend> make_sdl_backend(int width, int height, int scale, std::string& error,
-                                          std::string& warning)
+std::unique_ptr<backend> make_sdl_backend(int& width, int& height, int scale, bool fullscreen, bool auto_size,
+                                          std::string& error, std::string& warning)
 {
     if (!start_video(error))
         return nullptr;
-    SDL_Rect usable{0, 0, 0, 0};
-    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
-        // A window larger than the display would start off its edges, its title bar out of reach.
-        int fitting = largest_fitting_scale(width, height, usable.w, usable.h);
-        if (scale > fitting)
-            warning = "--scale " + std::to_string(scale) + " does not fit the display (" + std::to_string(usable.w)
-                      + "x" + std::to_string(usable.h) + "): the window is shown at scale "
-                      + std::to_string(fitting) + ", the largest that fits";
-        if (scale <= 0 || scale > fitting)
-            scale = fitting;
-    } else if (scale <= 0) {
-        scale = 1;
+    if (auto_size) {
+        // The whole display when full screen, else its usable part less a title bar.
+        SDL_Rect bounds{0, 0, width, height};
+        if ((fullscreen ? SDL_GetDisplayBounds(0, &bounds) : SDL_GetDisplayUsableBounds(0, &bounds)) != 0)
+            bounds = SDL_Rect{0, 0, width, height};
+        else if (!fullscreen)
+            bounds.h -= 32;
+        screen_fit fit = fit_screen(bounds.w, bounds.h, scale);
+        width = fit.width;
+        height = fit.height;
+        scale = fit.scale;
+    } else {
+        SDL_Rect usable{0, 0, 0, 0};
+        if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
+            // A window larger than the display would start off its edges, its title bar out of reach.
+            int fitting = largest_fitting_scale(width, height, usable.w, usable.h);
+            if (scale > fitting)
+                warning = "--scale " + std::to_string(scale) + " does not fit the display (" + std::to_string(usable.w)
+                          + "x" + std::to_string(usable.h) + "): the window is shown at scale "
+                          + std::to_string(fitting) + ", the largest that fits";
+            if (scale <= 0 || scale > fitting)
+                scale = fitting;
+        } else if (scale <= 0) {
+            scale = 1;
+        }
     }
     SDL_Window* window = SDL_CreateWindow("Tolvar", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                          width * scale, height * scale, SDL_WINDOW_RESIZABLE);
+                                          width * scale, height * scale,
+                                          fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : SDL_WINDOW_RESIZABLE);
     if (!window) {
         error = SDL_GetError();
         SDL_Quit();

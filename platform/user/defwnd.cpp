@@ -321,6 +321,12 @@ LRESULT WINAPI DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         if (wParam == HTSYSMENU && (w->style & WS_SYSMENU))
             return SendMessage(hwnd, WM_SYSCOMMAND, SC_CLOSE, lParam);
         return 0;
+    case WM_MOUSEWHEEL:
+        // A child hands the wheel on to its parent; a top-level window drops it.
+        if (w->style & WS_CHILD)
+            if (window* p = parent_of(w); p && p != desktop())
+                return send(p->handle, WM_MOUSEWHEEL, wParam, lParam);
+        return 0;
     case WM_MOUSEACTIVATE:
         if (w->style & WS_CHILD) {
             if (window* p = parent_of(w); p && p != desktop())

@@ -1,5 +1,6 @@
 // Input: the raw events of the input path, their conversion into messages (hit-testing,
 // WM_MOUSEACTIVATE, WM_SETCURSOR, double clicks, the key state), cursors and drops.
+#include <algorithm>
 #include <cstdlib>
 #include <deque>
 
@@ -11,13 +12,14 @@ namespace tolvar::user {
 
 namespace {
 
-enum class raw_kind { move, button_down, button_up, key_down, key_up, character };
+enum class raw_kind { move, button_down, button_up, key_down, key_up, character, wheel };
 
 struct raw_event {
     raw_kind kind;
     int x = 0, y = 0;
     mouse_button button = mouse_button::left;
     UINT vk = 0;
+    int delta = 0;   // wheel: signed distance, WHEEL_DELTA a notch
     DWORD time = 0;
 };
 
@@ -94,13 +96,38 @@ UINT button_message(mouse_button b, bool down, bool dbl)
 void push(raw_event e)
 {
     e.time = kernel::program_time_ms();
-    if (e.kind == raw_kind::move || e.kind == raw_kind::button_down || e.kind == raw_kind::button_up)
+    if (e.kind == raw_kind::move || e.kind == raw_kind::button_down || e.kind == raw_kind::button_up
+        || e.kind == raw_kind::wheel)
         async_pos = POINT{e.x, e.y};
     set_key_with_sides(async_keys, e);
     events.push_back(e);
 }
 
 int clamp_coord(int v, int limit) { return v < 0 ? 0 : (v >= limit ? limit - 1 : v); }
+
+// A wheel turn goes to the window under the pointer (or the one that has captured the
+// mouse), without hit-testing or activation; a disabled top-level window takes none.
+bool convert_wheel(const raw_event& e, MSG& out, bool take, bool& eaten)
+{
+    POINT screen{e.x, e.y};
+    HWND target = capture_window();
+    if (!target) {
+        window* w = window_at(screen);
+        if (!w || w == desktop())
+            return false;
+        window* top = top_level_of(w);
+        if (top && (top->style & WS_DISABLED)) {
+            eaten = true;
+            return false;
+        }
+        target = w->handle;
+    }
+    out.hwnd = target;
+    out.message = WM_MOUSEWHEEL;
+    out.wParam = MAKELONG(mk_of(take ? sync_keys : async_keys), static_cast<WORD>(static_cast<int16_t>(e.delta)));
+    out.lParam = MAKELPARAM(screen.x, screen.y);
+    return true;
+}
 
 // Turns the first raw event into a message. Side effects (activation, the cursor, the key
 // state, the double-click memory) happen only when the event is taken.
@@ -147,6 +174,8 @@ bool convert(const raw_event& e, MSG& out, bool take, bool& eaten)
         sync_pos = screen;
         set_key_with_sides(sync_keys, e);
     }
+    if (e.kind == raw_kind::wheel)
+        return convert_wheel(e, out, take, eaten);
     HWND target = capture_window();
     int hit = HTCLIENT;
     if (!target) {
@@ -300,7 +329,7 @@ bool take_raw_mouse(POINT& pos, UINT& message, UINT& mk)
             mk = e.vk;
             return true;
         }
-        if (e.kind == raw_kind::character)
+        if (e.kind == raw_kind::character || e.kind == raw_kind::wheel)
             continue;
         sync_pos = POINT{e.x, e.y};
         pos = sync_pos;
@@ -342,6 +371,14 @@ void inject_button(mouse_button button, bool down, int x, int y)
     raw_event e{down ? raw_kind::button_down : raw_kind::button_up, clamp_coord(x, fb.width),
                 clamp_coord(y, fb.height)};
     e.button = button;
+    push(e);
+}
+
+void inject_wheel(int x, int y, int delta)
+{
+    gdi::surface& fb = framebuffer();
+    raw_event e{raw_kind::wheel, clamp_coord(x, fb.width), clamp_coord(y, fb.height)};
+    e.delta = std::max(-32768, std::min(32767, delta));
     push(e);
 }
 

@@ -15,6 +15,8 @@ enum class mouse_button { left, right, middle };
 void inject_mouse_move(int x, int y);
 void inject_button(mouse_button button, bool down, int x, int y);
 void inject_key(UINT vkey, bool down);
+// The wheel turned at a screen point: delta is signed, WHEEL_DELTA a notch away from the user.
+void inject_wheel(int x, int y, int delta);
 void inject_char(unsigned char ch);   // a character no key gives (WM_CHAR to the focus)
 bool input_pending();
 POINT pointer_position();             // where the pointer is now, desktop pixels

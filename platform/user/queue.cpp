@@ -31,7 +31,7 @@ bool range_has_input(UINT min, UINT max)
         return true;
     auto overlaps = [&](UINT lo, UINT hi) { return min <= hi && max >= lo; };
     return overlaps(WM_NCMOUSEMOVE, WM_NCMBUTTONDBLCLK) || overlaps(WM_KEYFIRST, WM_KEYLAST) ||
-           overlaps(WM_MOUSEFIRST, WM_MOUSELAST);
+           overlaps(WM_MOUSEFIRST, WM_MOUSELAST) || overlaps(WM_MOUSEWHEEL, WM_MOUSEWHEEL);
 }
 
 bool for_window(HWND msg_hwnd, HWND filter)

@@ -1,5 +1,5 @@
 // A small program on the stand-in for the end-to-end tests: a main window that reports
-// characters, timer ticks and drops on standard output and puts up a message box on F2, and a
+// characters, wheel turns, timer ticks and drops on standard output and puts up a message box on F2, and a
 // 40-pixel button that moves with the system's move loop on a 20-pixel grid. It starts like the real binary.
 #include <cstdio>
 
@@ -33,6 +33,11 @@ LRESULT CALLBACK main_proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
             return 0;
         }
         return DefWindowProc(hwnd, msg, wParam, lParam);
+    case WM_MOUSEWHEEL:
+        std::printf("wheel %d at %d %d\n", GET_WHEEL_DELTA_WPARAM(wParam), (short)LOWORD(lParam),
+                    (short)HIWORD(lParam));
+        std::fflush(stdout);
+        return 0;
     case WM_LBUTTONDBLCLK:
         std::printf("dblclk\n");
         std::fflush(stdout);

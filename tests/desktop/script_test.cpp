@@ -94,6 +94,16 @@ TEST_F(Scripts, InputThroughTheRealPath)
     EXPECT_EQ(r.trace.find("exit\t"), std::string::npos);
 }
 
+TEST_F(Scripts, TheWheelTurnsNotchesAtAPoint)
+{
+    run_result r = run("wheel 200 210 -2\n"
+                       "wheel 210 200 1\n"
+                       "close Probe\n"
+                       "wait 10\n");
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(r.out, "wheel -240 at 200 210\nwheel 120 at 210 200\n");
+}
+
 TEST_F(Scripts, BadLinesStopTheRunWithExitCode2)
 {
     struct row { const char* script; const char* message; } rows[] = {
@@ -101,6 +111,7 @@ TEST_F(Scripts, BadLinesStopTheRunWithExitCode2)
         {"jump 1\n", "line 1: unknown command 'jump'"},
         {"key ctrl+banana\n", "line 1: key needs a key name"},
         {"wait -5\n", "line 1: wait needs a number of milliseconds"},
+        {"wheel 10 20\n", "line 1: wheel needs X Y and a number of notches"},
         {"# fine\n\nclose Nobody\n", "script line 3: no window titled 'Nobody'"},
     };
     for (size_t i = 0; i < std::size(rows); ++i) {

@@ -85,6 +85,8 @@ TEST(Options, BadCommandLinesAreRefusedWithAReason)
         { { "--date", "1979-12-31" }, "invalid date" },
         { { "--date", "2024-1-1" }, "invalid date" },
         { { "--headless=yes" }, "takes no value" },
+        { { "--shell=yes" }, "takes no value" },
+        { { "--screen", "Auto" }, "invalid screen size" },
     };
     for (auto& c : cases) {
         options out;
@@ -109,4 +111,49 @@ TEST(Options, LargestFittingScale)
     for (const row& r : rows)
         EXPECT_EQ(tolvar::host::largest_fitting_scale(r.width, r.height, r.usable_width, r.usable_height), r.scale)
             << r.width << "x" << r.height << " on " << r.usable_width << "x" << r.usable_height;
+}
+
+TEST(Options, ShellFullscreenAndTheAutomaticScreen)
+{
+    struct Case {
+        std::vector<std::string> words;
+        bool shell, fullscreen, screen_auto;
+        int width, height;
+    } cases[] = {
+        /* 0 */ { { "--shell" }, true, false, false, 640, 480 },
+        /* 1 */ { { "--fullscreen" }, false, true, true, 640, 480 },   // full screen: auto unless told
+        /* 2 */ { { "--fullscreen", "--screen", "800x600" }, false, true, false, 800, 600 },
+        /* 3 */ { { "--screen=auto" }, false, false, true, 640, 480 },
+        /* 4 */ { { "--screen", "auto", "--screen", "1024x768" }, false, false, false, 1024, 768 },
+        /* 5 */ { { "--shell", "--fullscreen", "--scale", "3" }, true, true, true, 640, 480 },
+    };
+    for (size_t i = 0; i < std::size(cases); i++) {
+        options out;
+        std::string message;
+        ASSERT_EQ(parse(cases[i].words, out, message), parse_outcome::run) << "row " << i << ": " << message;
+        EXPECT_EQ(out.shell, cases[i].shell) << "row " << i;
+        EXPECT_EQ(out.fullscreen, cases[i].fullscreen) << "row " << i;
+        EXPECT_EQ(out.screen_auto, cases[i].screen_auto) << "row " << i;
+        EXPECT_EQ(out.screen_width, cases[i].width) << "row " << i;
+        EXPECT_EQ(out.screen_height, cases[i].height) << "row " << i;
+    }
+
+    struct Fit {
+        int display_width, display_height, scale;
+        tolvar::host::screen_fit fit;
+    } fits[] = {
+        /* 0 */ { 1920, 1080, 0, { 960, 540, 2 } },    // 3 would leave 360 rows
+        /* 1 */ { 2560, 1440, 0, { 853, 480, 3 } },
+        /* 2 */ { 1280, 960, 0, { 640, 480, 2 } },
+        /* 3 */ { 1024, 600, 0, { 1024, 600, 1 } },    // too small for 2: scale 1
+        /* 4 */ { 800, 400, 0, { 800, 400, 1 } },      // smaller than 640x480 still fills it
+        /* 5 */ { 1920, 1080, 4, { 480, 270, 4 } },    // a scale given is kept
+        /* 6 */ { 200, 100, 0, { 320, 200, 1 } },      // never below the smallest screen
+    };
+    for (size_t i = 0; i < std::size(fits); i++) {
+        tolvar::host::screen_fit got = tolvar::host::fit_screen(fits[i].display_width, fits[i].display_height, fits[i].scale);
+        EXPECT_EQ(got.width, fits[i].fit.width) << "fit " << i;
+        EXPECT_EQ(got.height, fits[i].fit.height) << "fit " << i;
+        EXPECT_EQ(got.scale, fits[i].fit.scale) << "fit " << i;
+    }
 }

@@ -174,6 +174,12 @@ typedef struct tagNCCALCSIZE_PARAMS {
 #define WM_MBUTTONUP         0x0208
 #define WM_MBUTTONDBLCLK     0x0209
 #define WM_MOUSELAST         0x0209
+/* The wheel (a later Windows message, kept with its number): the high word of wParam is the
+ * signed distance, WHEEL_DELTA a notch away from the user, the low word the MK_ keys; lParam
+ * the pointer in screen coordinates. It goes to the window under the pointer. */
+#define WM_MOUSEWHEEL        0x020A
+#define WHEEL_DELTA          120
+#define GET_WHEEL_DELTA_WPARAM(wp) ((short)HIWORD(wp))
 #define WM_PARENTNOTIFY      0x0210
 #define WM_ENTERMENULOOP     0x0211
 #define WM_EXITMENULOOP      0x0212
