@@ -9,6 +9,7 @@
 
 #include "changes/changes.h"
 #include "startup/startup.h"
+#include "trash/trash.h"
 #include "windows/folders.h"
 
 /* WINMAIN: gives 0 when another copy runs, 1 when the drive window cannot be made, else the
@@ -51,8 +52,11 @@ int PASCAL WINMAIN(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine
 
     InstallFileCdr((FILECHANGEPROC)MakeProcInstance((FARPROC)FILECDRPROC, hInstance));
 
-    /* FIXME: the DeskFiles (OpenDFPWindow, ShowDeskFiles with InitDeskFiles set) and the trash
-     * window (ShowTrash, when TrashOn) join here as they are written. */
+    /* FIXME: the DeskFiles (OpenDFPWindow, ShowDeskFiles with InitDeskFiles set) join here as
+     * they are written. */
+
+    if (TrashOn == 1)
+        ShowTrash(hInstance);
 
     SetFocus(TLWnd);
     if (ShellMode) {
