@@ -12,6 +12,7 @@
 
 #include <dos_runtime.h>
 
+#include "changes/changes.h"
 #include "resources/ids.h"
 #include "trash/fileops_gate.h"
 #include "trash/trash.h"
@@ -34,6 +35,15 @@ protected:
         TrashCount = 0;
         DFMoveFlag = 0;
         ReplaceFile = 3;
+        // The file-change hook, as start-up installs it, so that the refresh repaints the can.
+        FreeChangeList();
+        FileChangeCount = LastChangeCount = DoneChangeCount = 0;
+        InstallFileCdr(FILECDRPROC);
+    }
+    void TearDown() override
+    {
+        PutBackPrev();
+        FolderTest::TearDown();
     }
     // The Trashcan, made as start-up makes it (after the drive window).
     HWND trash_window()
