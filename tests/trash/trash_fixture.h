@@ -57,6 +57,19 @@ protected:
         }
         return found;
     }
+    // Opens the Trashcan's menu with a right press and chooses an item (an empty one closes
+    // the menu) before the button comes up, so that the release chooses nothing itself.
+    void choose_from_menu(HWND trash, const std::string& item)
+    {
+        RECT r;
+        GetWindowRect(trash, &r);
+        answers->menu(item);
+        desk->press(mouse_button::right, r.left + 10, r.top + 10);
+        ASSERT_TRUE(pump()) << desk->failure();
+        desk->release(mouse_button::right, r.left + 10, r.top + 10);
+        ASSERT_TRUE(pump()) << desk->failure();
+        ASSERT_TRUE(desk->advance(1000));   // no double click with what comes next
+    }
     fs::path trash_host() const { return tree.windows() / "trash"; }
     fs::path in_trash(const std::string& name) const { return trash_host() / name; }
     // A file of the trash, made by another program.

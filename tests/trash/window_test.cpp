@@ -79,9 +79,7 @@ TEST_F(Window, TheCanIsFullWhenTheTrashHoldsAnythingAndTheMenuSaysSo)
         tolvar::gdi::surface{ const_cast<uint32_t*>(&desk->screen().pixels[440 * desk->screen().stride + 600]), 40, 40,
                               desk->screen().stride },
         "trash/reference/empty_can.png"));
-    answers->menu("");
-    desk->click(610, 450, mouse_button::right);
-    ASSERT_TRUE(pump()) << desk->failure();
+    choose_from_menu(trash, "");
     ASSERT_EQ(trace_lines("menu").size(), 1u);
     EXPECT_EQ(trace_lines("menu").back(),
               "menu\t~Recycle Trash|-|Save Window|Unsave Window|-|Preferences...|-|Help...|About...");
@@ -97,10 +95,7 @@ TEST_F(Window, TheCanIsFullWhenTheTrashHoldsAnythingAndTheMenuSaysSo)
         tolvar::gdi::surface{ const_cast<uint32_t*>(&desk->screen().pixels[440 * desk->screen().stride + 600]), 40, 40,
                               desk->screen().stride },
         "trash/reference/full_can.png"));
-    ASSERT_TRUE(desk->advance(1000));   // not a double click with the first
-    answers->menu("");
-    desk->click(610, 450, mouse_button::right);
-    ASSERT_TRUE(pump()) << desk->failure();
+    choose_from_menu(trash, "");
     ASSERT_EQ(trace_lines("menu").size(), 2u);
     EXPECT_EQ(trace_lines("menu").back().rfind("menu\tRecycle Trash|", 0), 0u) << trace_lines("menu").back();
 }
@@ -116,12 +111,18 @@ TEST_F(Window, ADoubleClickOpensTheTrashFolder)
     EXPECT_EQ(names(folder), ".. old.txt");
 }
 
+TEST_F(Window, NothingIsChosenWhenTheMenuIsClosed)
+{
+    HWND trash = trash_window();
+    choose_from_menu(trash, "");
+    EXPECT_TRUE(trace_lines("exec").empty());
+    EXPECT_EQ(box_count(), 0u);
+}
+
 TEST_F(Window, HelpStartsWinHelpAndAboutAndPreferencesAreQuiet)
 {
     HWND trash = trash_window();
-    answers->menu("Help...");
-    desk->click(610, 450, mouse_button::right);
-    ASSERT_TRUE(pump()) << desk->failure();
+    choose_from_menu(trash, "Help...");
     auto execs = trace_lines("exec");
     ASSERT_FALSE(execs.empty());
     EXPECT_EQ(execs.back(), "exec\twinhelp.exe\ttolvar.hlp\tc:\\\\windows\t5");
