@@ -59,7 +59,7 @@ struct Tree {
 
 } // namespace
 
-TEST(EndToEnd, ADraggedFileFillsTheCanTheTrashOpensAndTheEndRecyclesIt)
+TEST(TrashEndToEnd, ADraggedFileFillsTheCanTheTrashOpensAndTheEndRecyclesIt)
 {
     Tree t;
     const fs::path& tree = t.root;
@@ -104,7 +104,7 @@ TEST(EndToEnd, ADraggedFileFillsTheCanTheTrashOpensAndTheEndRecyclesIt)
     EXPECT_NE(profile.find("LastRecycleDate=2027-03-05"), std::string::npos) << profile;
 }
 
-TEST(EndToEnd, TheEndLeavesTheTrashWhileTheDelayRuns)
+TEST(TrashEndToEnd, TheEndLeavesTheTrashWhileTheDelayRuns)
 {
     Tree t;
     const fs::path& tree = t.root;

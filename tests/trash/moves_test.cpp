@@ -255,3 +255,22 @@ TEST_F(Drops, ADeclinedReplaceLeavesAProtectedFileAsItWas)
 
 } // namespace
 } // namespace trash_test
+
+namespace trash_test {
+namespace {
+
+// FileCopy gives a new item its source's host name and date; the stand-in copy this branch uses
+// until the file operations' own FileCopy takes its place does not, so the test waits for it.
+TEST_F(Drops, DISABLED_AFileKeepsItsHostNameAndDateInTheTrash)
+{
+    fs::path a = file("docs/Quarterly Report.txt", 9, 30);
+    auto when = fs::last_write_time(a);
+    drop({ a });
+    ASSERT_FALSE(exists(a));
+    EXPECT_TRUE(exists(in_trash("Quarterly Report.txt")));
+    if (exists(in_trash("Quarterly Report.txt")))
+        EXPECT_EQ(fs::last_write_time(in_trash("Quarterly Report.txt")), when);
+}
+
+} // namespace
+} // namespace trash_test
