@@ -268,8 +268,9 @@ TEST_F(Drops, DISABLED_AFileKeepsItsHostNameAndDateInTheTrash)
     drop({ a });
     ASSERT_FALSE(exists(a));
     EXPECT_TRUE(exists(in_trash("Quarterly Report.txt")));
-    if (exists(in_trash("Quarterly Report.txt")))
+    if (exists(in_trash("Quarterly Report.txt"))) {
         EXPECT_EQ(fs::last_write_time(in_trash("Quarterly Report.txt")), when);
+    }
 }
 
 } // namespace
