@@ -288,6 +288,14 @@ LRESULT CALLBACK TRASHPROC(HWND hWnd, UINT Message, WPARAM wParam, LPARAM lParam
         PostMessage(hWnd, WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(Cursor.x, Cursor.y));
         break;
     }
+    case WM_NCLBUTTONDOWN:
+        /* The system's move loop runs inside default processing; once it ends, moved or not,
+         * the Trashcan is fixed in its place again (a click without a move brings no WM_MOVE,
+         * and the loop takes the release). */
+        UnlockWindow(hWnd);
+        Result = DefWindowProc(hWnd, Message, wParam, lParam);
+        DFMoveFlag = 0;
+        return Result;
     case WM_LBUTTONDBLCLK:
         RunProgram(lpWin, 0);
         break;

@@ -61,13 +61,24 @@ TEST_F(Window, ClickingItLeavesItBehindOtherWindows)
 {
     HWND trash = trash_window();
     HWND c = open_c();
-    MoveWindow(c, 400, 300, 300, 200, TRUE);
+    // The folder window covers the Trashcan's left half; its visible part is clicked.
+    MoveWindow(c, 400, 300, 220, 200, TRUE);
     ASSERT_TRUE(pump());
-    desk->click(605, 445);
+    ASSERT_EQ(WindowFromPoint(POINT{ 630, 470 }), trash);
+    desk->click(630, 470);
     ASSERT_TRUE(pump()) << desk->failure();
     // The folder window still covers the Trashcan's top-left corner.
-    EXPECT_EQ(WindowFromPoint(POINT{ 605, 445 }), c);
-    EXPECT_NE(GetActiveWindow(), trash);
+    HWND top = WindowFromPoint(POINT{ 605, 445 });
+    while (GetParent(top))
+        top = GetParent(top);
+    EXPECT_EQ(top, c);
+    // A click that moved nothing leaves the Trashcan fixed in its place.
+    EXPECT_EQ(DFMoveFlag, 0);
+    MoveWindow(trash, 300, 300, 40, 40, TRUE);
+    ASSERT_TRUE(pump());
+    RECT r;
+    GetWindowRect(trash, &r);
+    EXPECT_EQ(r.left, 600);
 }
 
 TEST_F(Window, TheCanIsFullWhenTheTrashHoldsAnythingAndTheMenuSaysSo)
