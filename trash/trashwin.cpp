@@ -226,7 +226,9 @@ static void DragEnds(void)
     if (DragMouse && MoveIcon) {
         WindowMem Source = CurrentWindow;
 
+        /* The drag ends here, before the move into the trash starts as an operation. */
         DragMouse = MoveIcon = 0;
+        EndBusy(BUSY_DRAG);
         SetCursor(hArrow);
         MoveSelToTrash(&Source);
     }
