@@ -211,3 +211,52 @@ TEST_F(Recycling, TheDriveWindowsCloseRecyclesWhenDue)
 
 } // namespace
 } // namespace trash_test
+
+#include <sys/mount.h>
+
+namespace trash_test {
+namespace {
+
+// A small file system mounted for the length of a test, where the host lets us mount.
+struct mounted {
+    fs::path where;
+    bool ok = false;
+    explicit mounted(const fs::path& at) : where(at)
+    {
+        fs::create_directories(at);
+        ok = ::mount("none", at.c_str(), "tmpfs", 0, "size=1m") == 0;
+    }
+    ~mounted()
+    {
+        if (ok)
+            ::umount2(where.c_str(), MNT_DETACH);
+    }
+};
+
+TEST_F(Recycling, AFileSystemMountedInsideTheTrashIsLeftAsItIs)
+{
+    trash_file("plain.txt");
+    mounted stick(in_trash("stick"));
+    if (!stick.ok)
+        GTEST_SKIP() << "mounting is not allowed here";
+    std::ofstream(in_trash("stick/photo.jpg")) << "precious";
+    trash_window();
+    EXPECT_EQ(EmptyTrash(0, 0), -1);
+    EXPECT_FALSE(exists(in_trash("plain.txt")));
+    EXPECT_TRUE(exists(in_trash("stick/photo.jpg")));
+}
+
+TEST_F(Recycling, ATrashThatIsItselfAMountPointIsNeverEmptied)
+{
+    drive_window();
+    mounted other(trash_host());
+    if (!other.ok)
+        GTEST_SKIP() << "mounting is not allowed here";
+    std::ofstream(in_trash("photo.jpg")) << "precious";
+    answers->box("Recycle Trash", "", IDOK);
+    EXPECT_EQ(EmptyTrash(0, 0), -1);
+    EXPECT_TRUE(exists(in_trash("photo.jpg")));
+}
+
+} // namespace
+} // namespace trash_test
