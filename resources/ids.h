@@ -87,4 +87,11 @@
 #define IDD_REPLACE_NO    7
 #define IDD_REPLACE_ALL   110
 
+/* Commands of the Trashcan (WM_COMMAND): its pop-up menu, and the close that the preferences
+ * send when the trash is switched off. Help, About, Save, Preferences and Unsave share the
+ * numbers of folder windows. */
+#define CMD_TRASHSEP    10
+#define CMD_TRASHCLOSE  16
+#define CMD_RECYCLE     26
+
 #endif

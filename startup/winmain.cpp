@@ -11,6 +11,7 @@
 #include "deskfiles/deskfiles.h"
 #include "looks/looks.h"
 #include "startup/startup.h"
+#include "trash/trash.h"
 #include "windows/folders.h"
 
 /* WINMAIN: gives 0 when another copy runs, 1 when the drive window cannot be made, else the
@@ -56,7 +57,8 @@ int PASCAL WINMAIN(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine
     ShowDeskFiles(hInstance);
     InitDeskFiles = 0;
 
-    /* FIXME: the trash window (ShowTrash, when TrashOn) joins here when it is written. */
+    if (TrashOn == 1)
+        ShowTrash(hInstance);
 
     SetFocus(TLWnd);
     if (ShellMode) {

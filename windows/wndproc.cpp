@@ -19,6 +19,7 @@
 #include "looks/looks.h"
 #include "resources/ids.h"
 #include "startup/startup.h"
+#include "trash/trash.h"
 #include "windows/folders.h"
 
 /* The drag, shared with the DeskFile and trash window procedures. */
@@ -382,6 +383,21 @@ static void Activate(LPWindowMem lpWin, HWND hWnd)
     chdir(Directory);
 }
 
+/* The last steps of the program, once: the file-change slot goes back to its owner, and the
+ * trash is recycled when automatic recycling is on and due. The drive window's close runs
+ * them, and so does the end of the session (Exit or Restart Windows), where no close comes. */
+static void EndSteps(void)
+{
+    static HWND DoneFor = 0;
+
+    if (DoneFor == TLWnd)
+        return;
+    DoneFor = TLWnd;
+    PutBackPrev();
+    if (ARecycle == 1)
+        EmptyTrash(0, 1);
+}
+
 static LRESULT Close(HWND hWnd, LPWindowMem lpWin, Serving *lpServing)
 {
     if (lpWin->Type == WIN_DISK) {
@@ -391,11 +407,10 @@ static LRESULT Close(HWND hWnd, LPWindowMem lpWin, Serving *lpServing)
         /* As the system shell, closing the drive window ends Windows, after the question. */
         if (ShellMode && !ShellModeClose())
             return 0;
-        /* FIXME: after the file-change hook is given back, the trash is recycled. */
         KillTimer(TLWnd, UPDATE_TIMER);
         Release(lpServing);
         Cleanup();
-        PutBackPrev();
+        EndSteps();
         PostQuitMessage(0);
         return 0;
     }
@@ -568,6 +583,8 @@ LRESULT CALLBACK WNDPROC(HWND hWnd, UINT Message, WPARAM wParam, LPARAM lParam)
          * of its own) goes first. */
         if (wParam && lpWin->Type == WIN_FOLDER)
             ShowStatusBar(lpWin, 0);
+        if (wParam && lpWin->Type == WIN_DISK)
+            EndSteps();
         Result = Default(&Serve, Message, wParam, lParam);
         break;
     case WM_CLOSE:

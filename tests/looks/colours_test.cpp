@@ -30,6 +30,8 @@ TEST(DisplayColours, OptionAndHostIniChooseTheDepth)
     // An orange desktop: dithered on a VGA display, the cube's nearest at 256, itself in true colour.
     write(tree / "c/windows/win.ini", "[colors]\nBackground=255 128 64\n");
     write(tree / "c/windows/system.ini", "[boot]\nshell=progman.exe\n");
+    // The Trashcan would sit in the corner that is sampled.
+    write(tree / "c/windows/tolvar.ini", "[options]\nTrashcan=no\n");
     const std::string drives = "[drives]\nc=" + (tree / "c").string() + "\n[paths]\nwindows=c:\\windows\n";
     struct {
         const char* name;
