@@ -13,10 +13,9 @@
 #include "looks/looks.h"
 #include "resources/ids.h"
 #include "startup/startup.h"
+#include "trash/trash.h"
 #include "windows/folders.h"
 
-/* Showing or closing the Trashcan. */
-int ShowTrash(HINSTANCE hInstance);
 
 #define CMD_CLOSETRASH 16      /* the Trashcan's own close command */
 #define DELAY_TEXTLEN  128     /* the recycle delay as typed, with its NUL */

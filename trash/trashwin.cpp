@@ -10,6 +10,7 @@
 
 #include "deskfiles/deskfiles.h"
 #include "fileops/fileops.h"
+#include "looks/looks.h"
 #include "resources/ids.h"
 #include "startup/startup.h"
 #include "trash/trash.h"
@@ -149,21 +150,6 @@ static void TrashMenu(HWND hWnd)
     DestroyMenu(hMenu);
 }
 
-/* The About box of the Trashcan's menu. */
-static void TrashAbout(HWND hWnd)
-{
-    (void)hWnd;
-    /* FIXME: the About box (AboutDlg with ABOUTPROC, owned by hWnd) opens here once it exists. */
-}
-
-/* The preferences of the Trashcan's menu; CurrentWindow already holds the Trashcan's record. */
-static void TrashPreferences(HWND hWnd)
-{
-    (void)hWnd;
-    /* FIXME: the preferences dialog ("TolvarOptions_Dlg" with TLOPSPROC, owned by hWnd) opens
-     * here once it exists. */
-}
-
 /* Command 16, from the preferences: the record goes, then the window. */
 static void CloseTrash(HWND hWnd)
 {
@@ -186,7 +172,7 @@ static BOOL TrashCommand(HWND hWnd, LPWindowMem lpWin, WORD Command)
         ShowHelp(hWnd, WindowsDir);
         break;
     case CMD_ABOUT:
-        TrashAbout(hWnd);
+        ShowAbout(hWnd);
         break;
     case CMD_TRASHCLOSE:
         CloseTrash(hWnd);
@@ -195,8 +181,7 @@ static BOOL TrashCommand(HWND hWnd, LPWindowMem lpWin, WORD Command)
         SaveWindow(lpWin);
         break;
     case CMD_PREFERENCES:
-        GetWindowInfo(hWnd, &CurrentWindow);
-        TrashPreferences(hWnd);
+        ShowPreferences(hWnd);
         break;
     case CMD_UNSAVEWIN:
         UnsaveWindow(lpWin->Path);

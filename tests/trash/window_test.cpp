@@ -130,7 +130,7 @@ TEST_F(Window, NothingIsChosenWhenTheMenuIsClosed)
     EXPECT_EQ(box_count(), 0u);
 }
 
-TEST_F(Window, HelpStartsWinHelpAndAboutAndPreferencesAreQuiet)
+TEST_F(Window, HelpStartsWinHelpAboutAndPreferencesOpenTheirDialogs)
 {
     HWND trash = trash_window();
     choose_from_menu(trash, "Help...");
@@ -138,11 +138,14 @@ TEST_F(Window, HelpStartsWinHelpAndAboutAndPreferencesAreQuiet)
     ASSERT_FALSE(execs.empty());
     EXPECT_EQ(execs.back(), "exec\twinhelp.exe\ttolvar.hlp\tc:\\\\windows\t5");
     size_t before = box_count();
-    SendMessage(trash, WM_COMMAND, CMD_ABOUT, 0);
-    SendMessage(trash, WM_COMMAND, CMD_PREFERENCES, 0);
+    answers->dialog(AboutDlg, [](HWND dlg) { tolvar::testing::press_button(dlg, IDOK); });
+    answers->dialog("TolvarOptions_Dlg", [](HWND dlg) { tolvar::testing::press_button(dlg, IDCANCEL); });
+    choose_from_menu(trash, "About...");
+    choose_from_menu(trash, "Preferences...");
     ASSERT_TRUE(pump());
     EXPECT_EQ(box_count(), before);
-    EXPECT_STREQ(CurrentWindow.Path, "Trash");
+    EXPECT_EQ(answers->dialogs_seen().size(), 2u);
+    EXPECT_STREQ(CurrentWindow.Path, "Trash") << "the preferences work on the Trashcan's record";
 }
 
 TEST_F(Window, TheTrashDirectoryIsMadeWhenMissingAndOutlivesTheWindow)
