@@ -3,7 +3,7 @@
 
 #include <dos_runtime.h>
 
-#include "host/options.h"
+#include "start/options.h"
 
 // getdate: today's year, month (1 to 12) and day (1 to 31); the --date option's date when
 // one was given.

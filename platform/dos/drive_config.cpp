@@ -5,7 +5,7 @@
 
 #include "dos/drive_table.h"
 #include "dos/name_cache.h"
-#include "host/config.h"
+#include "start/config.h"
 
 namespace tolvar::dos {
 

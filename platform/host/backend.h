@@ -1,5 +1,6 @@
-// The display backends behind one small interface: `sdl` shows the desktop in a host window
-// and feeds its input into the input path; `headless` keeps the desktop in memory.
+// The display behind one small interface, as USER sees it. The backends themselves (`sdl`
+// shows the desktop in a host window and feeds its input into the input path; `headless`
+// keeps the desktop in memory) are chosen and made at start: see start/backends.h.
 #pragma once
 
 #include <memory>
@@ -12,8 +13,6 @@
 #include "gdi/surface.h"
 
 namespace tolvar::host {
-
-struct options;
 
 class backend {
 public:
@@ -33,12 +32,5 @@ public:
 private:
     std::string clipboard_;
 };
-
-std::unique_ptr<backend> make_headless_backend();
-// Null, with the reason in `error`, when SDL cannot start or there is no display. A scale
-// (`scale` above 0) too large for the display is brought down to the largest that fits, and
-// `warning` says so.
-std::unique_ptr<backend> make_sdl_backend(int width, int height, int scale, std::string& error,
-                                          std::string& warning);
 
 } // namespace tolvar::host

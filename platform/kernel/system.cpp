@@ -4,7 +4,7 @@
 
 #include <windows.h>
 
-#include "host/config.h"
+#include "start/config.h"
 #include "kernel/kernel.h"
 
 namespace tolvar::kernel {

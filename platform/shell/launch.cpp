@@ -10,7 +10,7 @@
 
 #include <windows.h>
 
-#include "host/options.h"
+#include "start/options.h"
 #include "host/process.h"
 #include "shell/command_line.h"
 #include "shell/dos_paths.h"

@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "host/config.h"
+#include "start/config.h"
 #include "host/process.h"
 #include "shell/command_line.h"
 

@@ -8,7 +8,7 @@
 
 #include "host/instance_lock.h"
 #include "host/process.h"
-#include "host/script.h"
+#include "start/script.h"
 #include "host/trace.h"
 
 namespace tolvar::shell {

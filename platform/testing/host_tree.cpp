@@ -4,7 +4,7 @@
 #include <unistd.h>
 
 #include "dos/drive_config.h"
-#include "host/config.h"
+#include "start/config.h"
 #include "kernel/kernel.h"
 #include "kernel/profile_file.h"
 

@@ -1,6 +1,6 @@
 // The host configuration: read with the profile parser, checked whole before anything is served,
 // and written with its defaults on the first run.
-#include "host/config.h"
+#include "start/config.h"
 
 #include <dirent.h>
 #include <fcntl.h>

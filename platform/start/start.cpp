@@ -1,14 +1,14 @@
-#include "host/start.h"
+#include "start/start.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "dos/drive_config.h"
-#include "host/config.h"
-#include "host/desktop_host.h"
+#include "start/config.h"
+#include "start/desktop_host.h"
 #include "host/instance_lock.h"
-#include "host/options.h"
+#include "start/options.h"
 #include "host/process.h"
 #include "host/trace.h"
 #include "kernel/kernel.h"

@@ -1,4 +1,4 @@
-#include "host/options.h"
+#include "start/options.h"
 
 #include <algorithm>
 #include <cstdio>

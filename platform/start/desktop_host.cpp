@@ -1,4 +1,4 @@
-#include "host/desktop_host.h"
+#include "start/desktop_host.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,9 +9,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "host/backend.h"
-#include "host/options.h"
-#include "host/script.h"
+#include "start/backends.h"
+#include "start/options.h"
+#include "start/script.h"
 #include "user/event_loop.h"
 #include "user/session.h"
 

@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "gdi/icon.h"
-#include "host/backend.h"
-#include "host/drop_position.h"
-#include "host/options.h"
+#include "start/backends.h"
+#include "start/drop_position.h"
+#include "start/options.h"
 #include "user/input.h"
 #include "user/session.h"
 

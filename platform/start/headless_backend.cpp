@@ -1,6 +1,6 @@
 // The headless backend: the desktop lives in memory; input comes from scripts and tests,
 // and `shot` reads the framebuffer directly.
-#include "host/backend.h"
+#include "start/backends.h"
 
 namespace tolvar::host {
 
