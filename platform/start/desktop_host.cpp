@@ -12,6 +12,7 @@
 #include "start/backends.h"
 #include "start/options.h"
 #include "start/script.h"
+#include "start/settings.h"
 #include "user/event_loop.h"
 #include "user/session.h"
 
@@ -105,6 +106,7 @@ bool start_desktop_host(const options& given, std::string& message, int& exit_co
     if (!the_backend)
         the_backend = make_headless_backend();
     user::start_desktop(given.screen_width, given.screen_height);
+    connect_modules();
     user::set_backend(the_backend.get());
     if (!given.script_path.empty()) {
         size_t first = 0;

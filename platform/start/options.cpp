@@ -1,4 +1,5 @@
 #include "start/options.h"
+#include "start/settings.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -171,6 +172,10 @@ int largest_fitting_scale(int width, int height, int usable_width, int usable_he
 }
 
 const options& current_options() { return the_options; }
-void set_current_options(const options& given) { the_options = given; }
+void set_current_options(const options& given)
+{
+    the_options = given;
+    hand_down_options(given);
+}
 
 } // namespace tolvar::host

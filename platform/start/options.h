@@ -4,13 +4,11 @@
 #include <optional>
 #include <string>
 
+#include "dos/clock.h"
+
 namespace tolvar::host {
 
-struct calendar_date {
-    int year = 1980;
-    int month = 1;   // 1 to 12
-    int day = 1;     // 1 to 31
-};
+using calendar_date = dos::calendar_date;
 
 struct options {
     std::string config_path;          // empty: $XDG_CONFIG_HOME/tolvar/host.ini
@@ -34,7 +32,8 @@ parse_outcome parse_options(int argc, char** argv, options& out, std::string& me
 // area of `usable_width` by `usable_height`, with room left for the window's title bar.
 int largest_fitting_scale(int width, int height, int usable_width, int usable_height);
 
-// The options of this run, as main() set them (defaults in tests).
+// The options of this run, as main() set them (defaults in tests). Setting them hands the
+// settings that lower modules follow (the date, --no-exec) down to those modules.
 const options& current_options();
 void set_current_options(const options& given);
 

@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <string>
 
-#include "dos/watcher.h"
 #include "host/trace.h"
 #include "user/dialog.h"
 #include "user/event_loop.h"
@@ -25,22 +24,8 @@ void default_end(unsigned)
 
 } // namespace
 
-// Changes that other programs make on disk reach the program inside its own loop.
-static void watch_outside_changes()
-{
-    static bool watching = false;
-    if (watching)
-        return;
-    int fd = dos::change_watch_descriptor();
-    if (fd >= 0) {
-        watch_descriptor(fd, [] { dos::deliver_outside_changes(); });
-        watching = true;
-    }
-}
-
 void start_desktop(int width, int height)
 {
-    watch_outside_changes();
     if (desktop_exists() && framebuffer().width == width && framebuffer().height == height) {
         stop_desktop();
         create_desktop(width, height);
