@@ -6,7 +6,7 @@
 
 #include <windows.h>
 
-#include "host/script.h"
+#include "start/script.h"
 #include "kernel/program_time.h"
 #include "user/event_loop.h"
 #include "user/session.h"

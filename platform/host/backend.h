@@ -1,8 +1,9 @@
-// The display behind one small interface, as USER sees it. The backends themselves (`sdl`
-// shows the desktop in a host window and feeds its input into the input path; `headless`
-// keeps the desktop in memory) are chosen and made at start: see start/backends.h.
+// The display behind one small interface, as USER sees it. The backends themselves (one
+// shows the desktop in a host window and feeds its input into the input path, one keeps the
+// desktop in memory) are chosen and made by the start of the run.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -10,16 +11,23 @@
 
 #include <windows.h>
 
-#include "gdi/surface.h"
 
 namespace tolvar::host {
+
+// The pixels a backend shows: 32-bit 0x00RRGGBB, `stride` pixels from one row to the next.
+struct frame {
+    const uint32_t* pixels = nullptr;
+    int width = 0;
+    int height = 0;
+    int stride = 0;
+};
 
 class backend {
 public:
     virtual ~backend() = default;
     virtual const char* name() const = 0;
     // Shows the framebuffer; `changed` is the part drawn since the last call.
-    virtual void present(const gdi::surface& framebuffer, const RECT& changed) = 0;
+    virtual void present(const frame& framebuffer, const RECT& changed) = 0;
     // Waits until one of `fds` is readable (its revents set), the backend has put input into
     // the input path, or timeout_ms passes (-1: no limit). Never spins.
     virtual void wait(pollfd* fds, size_t count, int timeout_ms) = 0;

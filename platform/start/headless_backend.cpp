@@ -9,7 +9,7 @@ namespace {
 class headless_backend final : public backend {
 public:
     const char* name() const override { return "headless"; }
-    void present(const gdi::surface&, const RECT&) override {}
+    void present(const frame&, const RECT&) override {}
     void wait(pollfd* fds, size_t count, int timeout_ms) override { poll(fds, count, timeout_ms); }
     void set_cursor(HCURSOR) override {}
 };

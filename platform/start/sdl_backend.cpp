@@ -109,7 +109,7 @@ public:
 
     const char* name() const override { return "sdl"; }
 
-    void present(const gdi::surface& fb, const RECT& changed) override
+    void present(const frame& fb, const RECT& changed) override
     {
         SDL_Rect r{changed.left, changed.top, changed.right - changed.left, changed.bottom - changed.top};
         const uint32_t* start = fb.pixels + static_cast<size_t>(changed.top) * fb.stride + changed.left;
