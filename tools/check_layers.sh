@@ -12,7 +12,7 @@ platform="$top/platform"
 # The rank of a folder of platform/, or nothing for one that is not a layer.
 rank() {
     case $1 in
-    host) echo 0 ;;
+    common|host) echo 0 ;;
     kernel|dos) echo 1 ;;
     user|gdi|resources) echo 2 ;;
     shell|commdlg|lzexpand) echo 3 ;;
