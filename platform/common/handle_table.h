@@ -5,9 +5,11 @@
 // the slot's generation (1 and up) in the next `generation_bits`, and a fixed tag (a kind)
 // in the bits above. A lookup checks all three, so a stale handle, or one of another table,
 // finds nothing. A freed slot goes to the back of a queue and the slot freed longest ago is
-// used first, after `reuse_delay` others have been freed behind it; its generation moves on,
-// and a slot whose generations are used up is retired for good, so no handle ever answers
-// again once it has been freed. See docs/architecture.md, "One handle table".
+// used first, after `reuse_delay` others have been freed behind it; its generation moves on.
+// A slot whose generations are used up is retired, and comes back (at generation 1) only when
+// no other slot is free or new: so a freed handle is refused until every other handle of the
+// table has been handed out, and a live one is never handed out. See docs/architecture.md,
+// "One handle table".
 #pragma once
 
 #include <cstddef>
@@ -37,7 +39,7 @@ public:
         max_generation_ = (uint32_t{1} << encoding.generation_bits) - 1;
     }
 
-    // The new entry's handle, or 0 when every slot is live or retired.
+    // The new entry's handle, or 0 when every slot is live.
     uint32_t add(T value)
     {
         size_t index;
@@ -47,6 +49,11 @@ public:
         } else if (slots_.size() < max_slots_) {
             index = slots_.size();
             slots_.emplace_back();
+        } else if (!retired_.empty()) {
+            // Every handle has been handed out: the slot retired longest ago starts again.
+            index = retired_.front();
+            retired_.pop_front();
+            slots_[index].generation = 1;
         } else {
             return 0;
         }
@@ -84,7 +91,7 @@ public:
             ++s->generation;
             free_.push_back(index);
         } else {
-            ++retired_;
+            retired_.push_back(index);
         }
         return value;
     }
@@ -109,7 +116,7 @@ public:
     }
 
     size_t size() const { return live_; }
-    size_t retired() const { return retired_; }
+    size_t retired() const { return retired_.size(); }
 
 private:
     struct slot {
@@ -147,8 +154,8 @@ private:
     uint32_t max_generation_ = 0;
     std::vector<slot> slots_;
     std::deque<size_t> free_;       // freed slots, the one freed longest ago first
+    std::deque<size_t> retired_;    // slots whose generations are used up, oldest first
     size_t live_ = 0;
-    size_t retired_ = 0;
 };
 
 } // namespace tolvar::common

@@ -1,7 +1,7 @@
-// The handle table every module keeps its objects in: a freed handle never answers again
-// (also long after its slot's generations have wrapped round), the slot freed longest ago is
-// used first, a table whose slots are all used up refuses new entries instead of reusing a
-// handle, and a handle of another table is refused.
+// The handle table every module keeps its objects in: a freed handle does not answer again
+// until every other handle of the table has been handed out (not after 256 cycles), the slot
+// freed longest ago is used first, a live handle is never handed out, and a handle of another
+// table is refused.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -72,23 +72,26 @@ TEST(HandleTable, TheSlotFreedLongestAgoIsUsedFirst)
     EXPECT_EQ(index_of(delayed.add(4), 16), index_of(first, 16)) << "three wait, the oldest goes";
 }
 
-TEST(HandleTable, UsedUpSlotsAreRetiredNotReused)
+TEST(HandleTable, AHandleComesBackOnlyAfterEveryOtherHasBeenUsed)
 {
-    // Three slots of three generations each: nine handles in all, then none.
+    // Three slots of three generations each: nine handles, all different; only then does the
+    // slot retired longest ago start again, with the first handle.
     handle_table<int> table(handle_encoding{ 2, 2, 0 });
+    std::vector<uint32_t> order;
     std::set<uint32_t> seen;
     for (int i = 0; i < 9; ++i) {
         uint32_t h = table.add(i);
         ASSERT_NE(h, 0u) << "entry " << i;
         EXPECT_TRUE(seen.insert(h).second) << "entry " << i << " repeats a handle";
+        order.push_back(h);
         table.remove(h);
+        for (uint32_t old : order)
+            EXPECT_EQ(table.find(old), nullptr);
     }
     EXPECT_EQ(table.retired(), 3u);
-    EXPECT_EQ(table.add(9), 0u) << "a full table refuses instead of reusing a handle";
-    for (uint32_t h : seen)
-        EXPECT_EQ(table.find(h), nullptr);
+    EXPECT_EQ(table.add(9), order[0]) << "the table does not run out";
 
-    // Live entries fill the table too: the fourth of three slots is refused.
+    // Live entries are never handed out again: with three slots live, a fourth is refused.
     handle_table<int> small(handle_encoding{ 2, 4, 0 });
     uint32_t live[3];
     for (int i = 0; i < 3; ++i)
@@ -96,6 +99,16 @@ TEST(HandleTable, UsedUpSlotsAreRetiredNotReused)
     EXPECT_EQ(small.add(3), 0u);
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(*small.find(live[i]), i);
+    // With one slot live and two cycling, the live handle keeps answering through every wrap.
+    ASSERT_TRUE(small.remove(live[1]));
+    ASSERT_TRUE(small.remove(live[2]));
+    for (int i = 0; i < 200; ++i) {
+        uint32_t h = small.add(100 + i);
+        ASSERT_NE(h, 0u);
+        ASSERT_NE(h, live[0]);
+        small.remove(h);
+    }
+    EXPECT_EQ(*small.find(live[0]), 0);
 }
 
 TEST(HandleTable, ForeignAndMalformedHandlesAreRefused)
