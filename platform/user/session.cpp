@@ -26,11 +26,6 @@ void default_end(unsigned)
 
 void start_desktop(int width, int height)
 {
-    if (desktop_exists() && framebuffer().width == width && framebuffer().height == height) {
-        stop_desktop();
-        create_desktop(width, height);
-        return;
-    }
     if (desktop_exists())
         stop_desktop();
     create_desktop(width, height);

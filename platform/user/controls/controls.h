@@ -12,7 +12,9 @@
 
 namespace tolvar::user::controls {
 
-// Registers BUTTON, EDIT, STATIC, SCROLLBAR, COMBOBOX and LISTBOX (shared by every instance).
+// Registers BUTTON, EDIT, STATIC, SCROLLBAR, COMBOBOX and COMBOLBOX, a combo box's drop-down
+// list (shared by every instance). There is no stand-alone LISTBOX class: a dialog item of
+// that class is left out of its dialog, as one of any unknown class is.
 void register_classes();
 
 LRESULT CALLBACK button_proc(HWND, UINT, WPARAM, LPARAM);
@@ -20,7 +22,7 @@ LRESULT CALLBACK edit_proc(HWND, UINT, WPARAM, LPARAM);
 LRESULT CALLBACK static_proc(HWND, UINT, WPARAM, LPARAM);
 LRESULT CALLBACK scrollbar_proc(HWND, UINT, WPARAM, LPARAM);
 LRESULT CALLBACK combobox_proc(HWND, UINT, WPARAM, LPARAM);
-LRESULT CALLBACK listbox_proc(HWND, UINT, WPARAM, LPARAM);
+LRESULT CALLBACK listbox_proc(HWND, UINT, WPARAM, LPARAM);   // COMBOLBOX
 
 // A control keeps its state in a heap record whose address lies in its extra bytes.
 template <class T>
