@@ -4,8 +4,7 @@
  * exchanging the item data (Name, Date, Size, Kind, hIcon) when j sorts strictly before i. The
  * records keep their places, links and positions. The keys are built once, the order is found
  * by ExchangeOrder in n log n, and the data is written back in one walk; only when no scratch
- * memory can be had does the exchange sort itself run on the records. */
-#include <stdlib.h>
+ * memory can be had (two global blocks) does the exchange sort itself run on the records. */
 #include <string.h>
 
 #include "startup/startup.h"
@@ -90,7 +89,8 @@ static void PutItem(IconRecord *lpIcon, const SortItem *lpItem)
     lpIcon->hIcon = lpItem->hIcon;
 }
 
-/* The specified procedure itself, record by record; kept for when memory is short. */
+/* The exchange sort itself, record by record: every place i against every later place j, the
+ * data exchanged when j sorts strictly before i. Needs no scratch memory. */
 static void ExchangeSort(LPWindowMem lpWin, WORD Sort)
 {
     HGLOBAL hI, hJ;
@@ -132,7 +132,7 @@ int SortFiles(LPWindowMem lpWin, WORD Sort)
     SortRun Run;
     LONG *Order;
     LONG Count = 0, k;
-    HGLOBAL hIcon;
+    HGLOBAL hIcon, hItems, hOrder;
 
     SetCursor(LoadCursor(0, IDC_WAIT));
     for (hIcon = lpWin->hFirstIcon; hIcon && Sort <= SORT_EXT; Count++) {
@@ -151,9 +151,11 @@ int SortFiles(LPWindowMem lpWin, WORD Sort)
         return 0;
     }
 
-    Run.Items = (SortItem *)malloc((size_t)Count * sizeof(SortItem));
+    hItems = GlobalAlloc(GMEM_MOVEABLE, (DWORD)Count * sizeof(SortItem));
+    hOrder = hItems ? GlobalAlloc(GMEM_MOVEABLE, (DWORD)Count * sizeof(LONG)) : 0;
+    Run.Items = hOrder ? (SortItem *)GlobalLock(hItems) : NULL;
     Run.Sort = Sort;
-    Order = (LONG *)malloc((size_t)Count * sizeof(LONG));
+    Order = Run.Items ? (LONG *)GlobalLock(hOrder) : NULL;
     if (Run.Items && Order) {
         hIcon = lpWin->hFirstIcon;
         for (k = 0; k < Count && hIcon; k++) {
@@ -185,8 +187,14 @@ int SortFiles(LPWindowMem lpWin, WORD Sort)
     } else {
         ExchangeSort(lpWin, Sort);
     }
-    free(Run.Items);
-    free(Order);
+    if (Order)
+        GlobalUnlock(hOrder);
+    if (Run.Items)
+        GlobalUnlock(hItems);
+    if (hOrder)
+        GlobalFree(hOrder);
+    if (hItems)
+        GlobalFree(hItems);
     SetCursor(hArrow);
     return 0;
 }
