@@ -50,6 +50,7 @@ struct window {
     UINT id = 0;         // a child's identifier
     WNDPROCFN proc = nullptr;
     std::vector<uint8_t> extra;
+    std::shared_ptr<void> control_state;   // a control's own record, freed with the window
     std::vector<HWND> children;   // Z-order, topmost first
 
     RECT rect{};     // the window, screen coordinates

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include <windows.h>
@@ -24,7 +25,9 @@ LRESULT CALLBACK scrollbar_proc(HWND, UINT, WPARAM, LPARAM);
 LRESULT CALLBACK combobox_proc(HWND, UINT, WPARAM, LPARAM);
 LRESULT CALLBACK listbox_proc(HWND, UINT, WPARAM, LPARAM);   // COMBOLBOX
 
-// A control keeps its state in a heap record whose address lies in its extra bytes.
+// A control keeps its state in a heap record whose address lies in its extra bytes. The
+// window's record owns it, so it goes with the window also when the window is dropped without
+// WM_NCDESTROY; drop_state frees it sooner.
 template <class T>
 T* state_of(HWND hwnd)
 {
@@ -36,18 +39,26 @@ T* state_of(HWND hwnd)
     return p;
 }
 
+// Takes `p` (made with new) for the control's state.
 template <class T>
 void set_state(HWND hwnd, T* p)
 {
-    if (window* w = find(hwnd); w && w->extra.size() >= sizeof p)
+    std::unique_ptr<T> owned(p);
+    if (window* w = find(hwnd); w && w->extra.size() >= sizeof p) {
         std::memcpy(w->extra.data(), &p, sizeof p);
+        w->control_state = std::move(owned);
+    }
 }
 
 template <class T>
 void drop_state(HWND hwnd)
 {
-    delete state_of<T>(hwnd);
-    set_state<T>(hwnd, static_cast<T*>(nullptr));
+    if (window* w = find(hwnd)) {
+        T* none = nullptr;
+        if (w->extra.size() >= sizeof none)
+            std::memcpy(w->extra.data(), &none, sizeof none);
+        w->control_state.reset();
+    }
 }
 
 DWORD style_of(HWND hwnd);
