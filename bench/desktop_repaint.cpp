@@ -9,7 +9,7 @@
 #include "start/script.h"
 #include "kernel/program_time.h"
 #include "user/event_loop.h"
-#include "user/session.h"
+#include "user/desktop_life.h"
 
 namespace {
 

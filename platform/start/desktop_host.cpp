@@ -14,7 +14,7 @@
 #include "start/script.h"
 #include "start/settings.h"
 #include "user/event_loop.h"
-#include "user/session.h"
+#include "user/desktop_life.h"
 
 namespace tolvar::host {
 

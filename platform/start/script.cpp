@@ -16,7 +16,7 @@
 #include "kernel/program_time.h"
 #include "user/event_loop.h"
 #include "user/input.h"
-#include "user/session.h"
+#include "user/desktop_life.h"
 #include "user/wm.h"
 
 namespace tolvar::host {

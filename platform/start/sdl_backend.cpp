@@ -20,7 +20,7 @@
 #include "start/drop_position.h"
 #include "start/options.h"
 #include "user/input.h"
-#include "user/session.h"
+#include "user/desktop_life.h"
 
 namespace tolvar::host {
 

@@ -8,7 +8,7 @@
 #include "kernel/kernel.h"
 #include "shell/launch.h"
 #include "shell/programs.h"
-#include "shell/session.h"
+#include "shell/restart.h"
 #include "start/config.h"
 #include "start/options.h"
 #include "start/script.h"

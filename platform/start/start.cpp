@@ -15,7 +15,7 @@
 #include "resources/registry.h"
 #include "shell/drops.h"
 #include "shell/launch.h"
-#include "shell/session.h"
+#include "shell/restart.h"
 
 namespace tolvar::host {
 

@@ -3,7 +3,7 @@
 #include "kernel/program_time.h"
 #include "start/settings.h"
 #include "user/event_loop.h"
-#include "user/session.h"
+#include "user/desktop_life.h"
 #include "user/wm.h"
 
 namespace tolvar::testing {

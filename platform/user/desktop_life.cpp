@@ -1,4 +1,4 @@
-#include "user/session.h"
+#include "user/desktop_life.h"
 
 #include <cstdio>
 #include <cstdlib>

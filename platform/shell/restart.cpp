@@ -1,4 +1,4 @@
-#include "shell/session.h"
+#include "shell/restart.h"
 
 #include <unistd.h>
 
