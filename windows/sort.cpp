@@ -125,26 +125,54 @@ static void ExchangeSort(LPWindowMem lpWin, WORD Sort)
     }
 }
 
+/* What a walk over the icon list does with the k-th record (locked while it runs). */
+typedef void (*IconVisit)(LPIconRecord lpIcon, LONG k, SortRun *lpRun, const LONG *Order);
+
+/* Walks the first Max records of the list in order (all of them when Max is below 0), calling
+ * Visit for each when it is not null. Gives the number of records walked: fewer than Max when
+ * the list ends or a record cannot be locked. */
+static LONG WalkIcons(LPWindowMem lpWin, LONG Max, IconVisit Visit, SortRun *lpRun, const LONG *Order)
+{
+    HGLOBAL hIcon = lpWin->hFirstIcon;
+    LONG k;
+
+    for (k = 0; hIcon && (Max < 0 || k < Max); k++) {
+        LPIconRecord lpIcon = (LPIconRecord)GlobalLock(hIcon);
+        HGLOBAL hNext;
+
+        if (!lpIcon)
+            break;
+        if (Visit)
+            Visit(lpIcon, k, lpRun, Order);
+        hNext = lpIcon->hNextIcon;
+        GlobalUnlock(hIcon);
+        hIcon = hNext;
+    }
+    return k;
+}
+
+static void TakeVisit(LPIconRecord lpIcon, LONG k, SortRun *lpRun, const LONG *Order)
+{
+    (void)Order;
+    TakeItem(&lpRun->Items[k], lpIcon, lpRun->Sort);
+}
+
+static void PutVisit(LPIconRecord lpIcon, LONG k, SortRun *lpRun, const LONG *Order)
+{
+    PutItem(lpIcon, &lpRun->Items[Order[k]]);
+}
+
 /* SortFiles: puts a window's icons in the order of Sort (0 name, 1 date, 2 size, 3 extension);
  * any other code leaves them alone. Gives 0. */
 int SortFiles(LPWindowMem lpWin, WORD Sort)
 {
     SortRun Run;
     LONG *Order;
-    LONG Count = 0, k;
-    HGLOBAL hIcon, hItems, hOrder;
+    LONG Count;
+    HGLOBAL hItems, hOrder;
 
     SetCursor(LoadCursor(0, IDC_WAIT));
-    for (hIcon = lpWin->hFirstIcon; hIcon && Sort <= SORT_EXT; Count++) {
-        LPIconRecord lpIcon = (LPIconRecord)GlobalLock(hIcon);
-        HGLOBAL hNext;
-
-        if (!lpIcon)
-            break;
-        hNext = lpIcon->hNextIcon;
-        GlobalUnlock(hIcon);
-        hIcon = hNext;
-    }
+    Count = Sort <= SORT_EXT ? WalkIcons(lpWin, -1, NULL, NULL, NULL) : 0;
     /* A single record is compared with nothing, so even a container keeps its values. */
     if (Count < 2) {
         SetCursor(hArrow);
@@ -156,34 +184,10 @@ int SortFiles(LPWindowMem lpWin, WORD Sort)
     Run.Items = hOrder ? (SortItem *)GlobalLock(hItems) : NULL;
     Run.Sort = Sort;
     Order = Run.Items ? (LONG *)GlobalLock(hOrder) : NULL;
-    if (Run.Items && Order) {
-        hIcon = lpWin->hFirstIcon;
-        for (k = 0; k < Count && hIcon; k++) {
-            LPIconRecord lpIcon = (LPIconRecord)GlobalLock(hIcon);
-            HGLOBAL hNext;
-
-            if (!lpIcon)
-                break;
-            TakeItem(&Run.Items[k], lpIcon, Sort);
-            hNext = lpIcon->hNextIcon;
-            GlobalUnlock(hIcon);
-            hIcon = hNext;
-        }
-        Count = k;
-    }
+    if (Run.Items && Order)
+        Count = WalkIcons(lpWin, Count, TakeVisit, &Run, NULL);
     if (Run.Items && Order && ExchangeOrder(Count, CompareRun, &Run, Order) == 0) {
-        hIcon = lpWin->hFirstIcon;
-        for (k = 0; k < Count && hIcon; k++) {
-            LPIconRecord lpIcon = (LPIconRecord)GlobalLock(hIcon);
-            HGLOBAL hNext;
-
-            if (!lpIcon)
-                break;
-            PutItem(lpIcon, &Run.Items[Order[k]]);
-            hNext = lpIcon->hNextIcon;
-            GlobalUnlock(hIcon);
-            hIcon = hNext;
-        }
+        WalkIcons(lpWin, Count, PutVisit, &Run, Order);
     } else {
         ExchangeSort(lpWin, Sort);
     }
