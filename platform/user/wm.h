@@ -132,6 +132,9 @@ void reset_focus();
 void default_nc_calc_size(const window* w, RECT& rect);
 int default_hit_test(window* w, POINT screen);
 void paint_frame(window* w);
+// A window DC clipped to the visible part of the window's non-client area, for drawing the
+// frame or the scroll bars; 0 when none of it shows. The caller releases it.
+HDC frame_dc(window* w);
 void paint_icon(window* w, HDC dc);   // a minimised window's icon, in a DC of the window
 RECT vscroll_rect(const window* w);   // screen coordinates; empty without the bar
 RECT hscroll_rect(const window* w);
