@@ -272,8 +272,6 @@ LRESULT CALLBACK combobox_proc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam)
         if (lParam)
             InvalidateRect(h, nullptr, FALSE);
         return 0;
-    case WM_GETFONT:
-        return font_of(h);
     case WM_NCDESTROY:
         if (s && s->list && IsWindow(s->list))
             DestroyWindow(s->list);
@@ -474,7 +472,7 @@ LRESULT CALLBACK combobox_proc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam)
         return TRUE;
     }
     default:
-        return DefWindowProc(h, msg, wParam, lParam);
+        return default_control_proc(h, msg, wParam, lParam);
     }
 }
 

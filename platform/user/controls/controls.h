@@ -70,6 +70,11 @@ HBRUSH parent_colours(HWND control, HDC dc);
 // WM_COMMAND to the parent: the control's identifier and a notification code.
 void notify(HWND control, WORD code);
 
+// What the controls that show text do alike, for the messages a control's procedure does not
+// handle itself: WM_GETFONT gives the control's font, WM_SETFONT sets it (repainting when
+// lParam asks), anything else goes to DefWindowProc.
+LRESULT default_control_proc(HWND control, UINT msg, WPARAM wParam, LPARAM lParam);
+
 // The font set with WM_SETFONT (the System font until then), per control.
 HFONT font_of(HWND control);
 void set_font(HWND control, HFONT font);
