@@ -6,10 +6,10 @@
 
 #include <windows.h>
 
-#include "host/script.h"
+#include "start/script.h"
 #include "kernel/program_time.h"
 #include "user/event_loop.h"
-#include "user/session.h"
+#include "user/desktop_life.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "host/script.h"
+#include "start/script.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

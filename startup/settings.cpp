@@ -16,10 +16,6 @@ WORD ShowHidden, UseDPattern, StatusBarOn, TrashOn, CloseParent, AutoSave, TinyB
 COLORREF TextForeClr, TextBackClr, SelTxtForeClr, SelTxtBackClr, PatternClr;
 short DefPatternNum;
 
-/* The attribute mask of every directory search of the folder windows: read-only, directory and
- * archive, with hidden and system added while hidden files are shown. */
-WORD READFLAGS = 49;
-
 HWND   hDTWnd;
 HWND   TLWnd;
 char   AboutDlg[20] = "About_Dlg";
@@ -37,7 +33,7 @@ void ReadOptions(void)
     char Shell[128];
 
     ShowHidden = OptionOnIfYes("ShowHidden");
-    READFLAGS = ShowHidden ? 55 : 49;
+    READFLAGS = ShowHidden ? SEARCH_WITH_HIDDEN : SEARCH_PLAIN;
     UseDPattern = OptionOnIfYes("DesktopPattern");
     StatusBarOn = OptionOffIfNo("StatusBar");
     TrashOn = OptionOffIfNo("Trashcan");

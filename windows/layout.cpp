@@ -9,6 +9,10 @@
 #include "startup/startup.h"
 #include "windows/folders.h"
 
+/* A label's rectangle: the cell's width, from LABEL_TOP to LABEL_BOTTOM below the icon's top. */
+#define LABEL_TOP     36
+#define LABEL_BOTTOM  56
+
 static BOOL ThumbDrag;   /* set while the scroll box is dragged */
 
 static LONG Columns(int Width)
@@ -102,10 +106,10 @@ int ShowIcons(LPWindowMem lpWin)
         DrawIcon(hDC, lpIcon->IconX, lpIcon->IconY, lpIcon->hIcon);
         SetBkColor(hDC, TextBackClr);
         SetTextColor(hDC, TextForeClr);
-        Label.left = lpIcon->IconX - 42;
-        Label.right = lpIcon->IconX + 68;
-        Label.top = lpIcon->IconY + 36;
-        Label.bottom = lpIcon->IconY + 56;
+        Label.left = lpIcon->IconX - ICON_LEFT;
+        Label.right = Label.left + CELL_WIDTH;
+        Label.top = lpIcon->IconY + LABEL_TOP;
+        Label.bottom = lpIcon->IconY + LABEL_BOTTOM;
         DrawText(hDC, lpIcon->Name, -1, &Label, DT_CENTER);
         hNext = lpIcon->hNextIcon;
         GlobalUnlock(hIcon);

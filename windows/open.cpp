@@ -21,6 +21,22 @@ HWND hDropWnd;
  * sections of at most 127 characters. */
 #define MAX_FOLDER_PATH 114
 
+/* Window sizes and places, in pixels. A folder window opens FOLDER_WIDTH by FOLDER_HEIGHT at
+ * FOLDER_X, FOLDER_Y, or CASCADE_STEP right of and below the folder it was opened from when it
+ * fits there; the drive window opens at DRIVE_X, DRIVE_Y, DRIVE_HEIGHT high; the trash keeps
+ * TRASH_SIZE square. The saved-size defaults are the same numbers as text. */
+#define FOLDER_WIDTH   375
+#define FOLDER_HEIGHT  310
+#define DRIVE_X        75
+#define DRIVE_Y        75
+#define DRIVE_HEIGHT   300
+#define FOLDER_X       132
+#define FOLDER_Y       100
+#define CASCADE_STEP   25
+#define TRASH_SIZE     40
+#define AS_TEXT(n)     AS_TEXT_OF(n)
+#define AS_TEXT_OF(n)  #n
+
 #define FOLDER_STYLE (WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX \
                       | WS_MAXIMIZEBOX | WS_VSCROLL)
 
@@ -69,11 +85,11 @@ static void RestorePlace(HWND hWnd, LPWindowMem lpWin)
 
     X = ReadNumber(lpWin->Path, "X", "-9", 10);
     Y = ReadNumber(lpWin->Path, "Y", "-9", 10);
-    Width = ReadNumber(lpWin->Path, "Width", "375", 10);
-    Height = ReadNumber(lpWin->Path, "Height", "310", 10);
+    Width = ReadNumber(lpWin->Path, "Width", AS_TEXT(FOLDER_WIDTH), 10);
+    Height = ReadNumber(lpWin->Path, "Height", AS_TEXT(FOLDER_HEIGHT), 10);
     GetPrivateProfileString(lpWin->Path, "Minimized", "NO", Minimized, sizeof(Minimized), PROFILE);
     if (lpWin->Type == WIN_TRASH)
-        Width = Height = 40;
+        Width = Height = TRASH_SIZE;
 
     GetWindowRect(GetDesktopWindow(), &Desktop);
     if (X != -9 && Y != -9) {
@@ -87,7 +103,8 @@ static void RestorePlace(HWND hWnd, LPWindowMem lpWin)
             Y = (short)(Desktop.bottom - (Now.bottom - Now.top));
         MoveWindow(hWnd, X, Y, Width, Height, FALSE);
     } else if (lpWin->Type == WIN_TRASH) {
-        MoveWindow(hWnd, Desktop.right - 40, Desktop.bottom - 40, 40, 40, FALSE);
+        MoveWindow(hWnd, Desktop.right - TRASH_SIZE, Desktop.bottom - TRASH_SIZE, TRASH_SIZE,
+                   TRASH_SIZE, FALSE);
     }
 
     strupr(Minimized);
@@ -246,7 +263,8 @@ HWND CreateDiskWindow(HINSTANCE hInstance)
     hInst = hInstance;
     if (!DiskWin)
         DiskWin = RegisterIconClass("Tolvar", APP_Img, 0, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW);
-    hWnd = CreateWindow("Tolvar", "Tolvar", FOLDER_STYLE, 75, 75, 375, 300, 0, 0, hInstance, NULL);
+    hWnd = CreateWindow("Tolvar", "Tolvar", FOLDER_STYLE, DRIVE_X, DRIVE_Y, FOLDER_WIDTH,
+                        DRIVE_HEIGHT, 0, 0, hInstance, NULL);
     if (!hWnd)
         return (HWND)-1;
     SetWindowPattern(PATTERN_INSTALL, hWnd, DefPatternNum);
@@ -352,7 +370,7 @@ HWND OpenDirWindow(LPWindowMem lpWin, LONG IconNum)
     char Path[MAX_FOLDER_PATH + 1];
     HWND hWnd;
     RECT Desktop;
-    int x = 132, y = 100;
+    int x = FOLDER_X, y = FOLDER_Y;
 
     if (!lpWin->hFirstIcon || lpWin->IconCount == 0) {
         ShowMessage("No Icons for this window!", "Error", MB_OK | MB_ICONEXCLAMATION);
@@ -379,13 +397,15 @@ HWND OpenDirWindow(LPWindowMem lpWin, LONG IconNum)
     /* Cascaded from a folder window when it fits; with CloseParent the caller is about to
      * close, so the new window takes the fixed place. */
     GetClientRect(GetDesktopWindow(), &Desktop);
-    if (lpWin->Type == WIN_FOLDER && !CloseParent && lpWin->X + 25 + 375 <= Desktop.right
-        && lpWin->Y + 25 + 310 <= Desktop.bottom) {
-        x = lpWin->X + 25;
-        y = lpWin->Y + 25;
+    if (lpWin->Type == WIN_FOLDER && !CloseParent
+        && lpWin->X + CASCADE_STEP + FOLDER_WIDTH <= Desktop.right
+        && lpWin->Y + CASCADE_STEP + FOLDER_HEIGHT <= Desktop.bottom) {
+        x = lpWin->X + CASCADE_STEP;
+        y = lpWin->Y + CASCADE_STEP;
     }
 
-    hWnd = CreateWindow("Directory", Path, FOLDER_STYLE | WS_CLIPCHILDREN, x, y, 375, 310, 0, 0,
+    hWnd = CreateWindow("Directory", Path, FOLDER_STYLE | WS_CLIPCHILDREN, x, y, FOLDER_WIDTH,
+                        FOLDER_HEIGHT, 0, 0,
                         hInst, NULL);
     if (!hWnd)
         return 0;

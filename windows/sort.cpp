@@ -4,8 +4,7 @@
  * exchanging the item data (Name, Date, Size, Kind, hIcon) when j sorts strictly before i. The
  * records keep their places, links and positions. The keys are built once, the order is found
  * by ExchangeOrder in n log n, and the data is written back in one walk; only when no scratch
- * memory can be had does the exchange sort itself run on the records. */
-#include <stdlib.h>
+ * memory can be had (two global blocks) does the exchange sort itself run on the records. */
 #include <string.h>
 
 #include "startup/startup.h"
@@ -90,7 +89,8 @@ static void PutItem(IconRecord *lpIcon, const SortItem *lpItem)
     lpIcon->hIcon = lpItem->hIcon;
 }
 
-/* The specified procedure itself, record by record; kept for when memory is short. */
+/* The exchange sort itself, record by record: every place i against every later place j, the
+ * data exchanged when j sorts strictly before i. Needs no scratch memory. */
 static void ExchangeSort(LPWindowMem lpWin, WORD Sort)
 {
     HGLOBAL hI, hJ;
@@ -125,68 +125,80 @@ static void ExchangeSort(LPWindowMem lpWin, WORD Sort)
     }
 }
 
+/* What a walk over the icon list does with the k-th record (locked while it runs). */
+typedef void (*IconVisit)(LPIconRecord lpIcon, LONG k, SortRun *lpRun, const LONG *Order);
+
+/* Walks the first Max records of the list in order (all of them when Max is below 0), calling
+ * Visit for each when it is not null. Gives the number of records walked: fewer than Max when
+ * the list ends or a record cannot be locked. */
+static LONG WalkIcons(LPWindowMem lpWin, LONG Max, IconVisit Visit, SortRun *lpRun, const LONG *Order)
+{
+    HGLOBAL hIcon = lpWin->hFirstIcon;
+    LONG k;
+
+    for (k = 0; hIcon && (Max < 0 || k < Max); k++) {
+        LPIconRecord lpIcon = (LPIconRecord)GlobalLock(hIcon);
+        HGLOBAL hNext;
+
+        if (!lpIcon)
+            break;
+        if (Visit)
+            Visit(lpIcon, k, lpRun, Order);
+        hNext = lpIcon->hNextIcon;
+        GlobalUnlock(hIcon);
+        hIcon = hNext;
+    }
+    return k;
+}
+
+static void TakeVisit(LPIconRecord lpIcon, LONG k, SortRun *lpRun, const LONG *Order)
+{
+    (void)Order;
+    TakeItem(&lpRun->Items[k], lpIcon, lpRun->Sort);
+}
+
+static void PutVisit(LPIconRecord lpIcon, LONG k, SortRun *lpRun, const LONG *Order)
+{
+    PutItem(lpIcon, &lpRun->Items[Order[k]]);
+}
+
 /* SortFiles: puts a window's icons in the order of Sort (0 name, 1 date, 2 size, 3 extension);
  * any other code leaves them alone. Gives 0. */
 int SortFiles(LPWindowMem lpWin, WORD Sort)
 {
     SortRun Run;
     LONG *Order;
-    LONG Count = 0, k;
-    HGLOBAL hIcon;
+    LONG Count;
+    HGLOBAL hItems, hOrder;
 
     SetCursor(LoadCursor(0, IDC_WAIT));
-    for (hIcon = lpWin->hFirstIcon; hIcon && Sort <= SORT_EXT; Count++) {
-        LPIconRecord lpIcon = (LPIconRecord)GlobalLock(hIcon);
-        HGLOBAL hNext;
-
-        if (!lpIcon)
-            break;
-        hNext = lpIcon->hNextIcon;
-        GlobalUnlock(hIcon);
-        hIcon = hNext;
-    }
+    Count = Sort <= SORT_EXT ? WalkIcons(lpWin, -1, NULL, NULL, NULL) : 0;
     /* A single record is compared with nothing, so even a container keeps its values. */
     if (Count < 2) {
         SetCursor(hArrow);
         return 0;
     }
 
-    Run.Items = (SortItem *)malloc((size_t)Count * sizeof(SortItem));
+    hItems = GlobalAlloc(GMEM_MOVEABLE, (DWORD)Count * sizeof(SortItem));
+    hOrder = hItems ? GlobalAlloc(GMEM_MOVEABLE, (DWORD)Count * sizeof(LONG)) : 0;
+    Run.Items = hOrder ? (SortItem *)GlobalLock(hItems) : NULL;
     Run.Sort = Sort;
-    Order = (LONG *)malloc((size_t)Count * sizeof(LONG));
-    if (Run.Items && Order) {
-        hIcon = lpWin->hFirstIcon;
-        for (k = 0; k < Count && hIcon; k++) {
-            LPIconRecord lpIcon = (LPIconRecord)GlobalLock(hIcon);
-            HGLOBAL hNext;
-
-            if (!lpIcon)
-                break;
-            TakeItem(&Run.Items[k], lpIcon, Sort);
-            hNext = lpIcon->hNextIcon;
-            GlobalUnlock(hIcon);
-            hIcon = hNext;
-        }
-        Count = k;
-    }
+    Order = Run.Items ? (LONG *)GlobalLock(hOrder) : NULL;
+    if (Run.Items && Order)
+        Count = WalkIcons(lpWin, Count, TakeVisit, &Run, NULL);
     if (Run.Items && Order && ExchangeOrder(Count, CompareRun, &Run, Order) == 0) {
-        hIcon = lpWin->hFirstIcon;
-        for (k = 0; k < Count && hIcon; k++) {
-            LPIconRecord lpIcon = (LPIconRecord)GlobalLock(hIcon);
-            HGLOBAL hNext;
-
-            if (!lpIcon)
-                break;
-            PutItem(lpIcon, &Run.Items[Order[k]]);
-            hNext = lpIcon->hNextIcon;
-            GlobalUnlock(hIcon);
-            hIcon = hNext;
-        }
+        WalkIcons(lpWin, Count, PutVisit, &Run, Order);
     } else {
         ExchangeSort(lpWin, Sort);
     }
-    free(Run.Items);
-    free(Order);
+    if (Order)
+        GlobalUnlock(hOrder);
+    if (Run.Items)
+        GlobalUnlock(hItems);
+    if (hOrder)
+        GlobalFree(hOrder);
+    if (hItems)
+        GlobalFree(hItems);
     SetCursor(hArrow);
     return 0;
 }

@@ -1,17 +1,30 @@
-// getdate and gettime: today in local time, or the date of the --date option.
+// getdate and gettime: today in local time, or the date the run fixed.
 #include <ctime>
 
 #include <dos_runtime.h>
 
-#include "host/options.h"
+#include "dos/clock.h"
 
-// getdate: today's year, month (1 to 12) and day (1 to 31); the --date option's date when
-// one was given.
+namespace tolvar::dos {
+
+namespace {
+std::optional<calendar_date> reported_date;
+}
+
+void set_reported_date(std::optional<calendar_date> date)
+{
+    reported_date = date;
+}
+
+} // namespace tolvar::dos
+
+// getdate: today's year, month (1 to 12) and day (1 to 31); the date the run fixed, when
+// it fixed one.
 void getdate(struct date* datep)
 {
     if (!datep)
         return;
-    if (const auto& given = tolvar::host::current_options().date) {
+    if (const auto& given = tolvar::dos::reported_date) {
         datep->da_year = given->year;
         datep->da_mon = static_cast<char>(given->month);
         datep->da_day = static_cast<char>(given->day);

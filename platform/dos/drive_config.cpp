@@ -1,28 +1,11 @@
-// The drive table from the host configuration.
+// The drive table from the settings of the run.
 #include "dos/drive_config.h"
 
 #include <cstdlib>
 
-#include "dos/drive_table.h"
 #include "dos/name_cache.h"
-#include "host/config.h"
 
 namespace tolvar::dos {
-
-namespace {
-
-drive_kind kind_of(host::drive_kind kind)
-{
-    switch (kind) {
-    case host::drive_kind::removable: return drive_kind::removable;
-    case host::drive_kind::cdrom: return drive_kind::cdrom;
-    case host::drive_kind::remote: return drive_kind::remote;
-    case host::drive_kind::fixed: break;
-    }
-    return drive_kind::fixed;
-}
-
-} // namespace
 
 std::string default_state_directory()
 {
@@ -33,19 +16,19 @@ std::string default_state_directory()
     return std::string(home ? home : "") + "/.local/state/tolvar";
 }
 
-bool configure_drives(const host::host_config& config, const std::string& state_dir)
+bool configure_drives(const drive_settings& settings, const std::string& state_dir)
 {
     clear_drives();
     clear_name_cache();
     bool all_added = true;
-    if (config.drives_present) {
-        for (const host::drive_entry& entry : config.drives)
-            all_added = add_drive(entry.letter, entry.host_path, kind_of(entry.kind), entry.remote_name) &&
+    if (settings.configured) {
+        for (const drive_setting& entry : settings.drives)
+            all_added = add_drive(entry.letter, entry.host_path, entry.kind, entry.remote_name) &&
                         all_added;
     } else {
-        add_default_drives(config.default_c_path, config.home_path, state_dir);
+        add_default_drives(settings.default_c_path, settings.home_path, state_dir);
     }
-    const std::string& windows = config.windows_dos_path;
+    const std::string& windows = settings.windows_dos_path;
     int drive = windows.size() >= 2 && windows[1] == ':' ? (windows[0] | 0x20) - 'a' : 2;
     start_directories(drive);
     return all_added;

@@ -15,6 +15,7 @@
 
 #include <dos_runtime.h>
 
+#include "common/handle_table.h"
 #include "dos/attributes.h"
 #include "dos/change_report.h"
 #include "dos/drive_table.h"
@@ -32,44 +33,23 @@ struct open_file {
     std::string dos_path;
 };
 
-struct slot {
-    uint16_t generation = 1;
-    bool used = false;
-    open_file file;
-};
-
-std::vector<slot>& handles()
+// A handle is (generation << 16) | (index + 1) with a 15-bit generation, so that it is
+// always a positive HFILE.
+common::handle_table<open_file>& handles()
 {
-    static std::vector<slot> table;
+    static common::handle_table<open_file> table(common::handle_encoding{ 16, 15 });
     return table;
 }
 
 open_file* find(HFILE file)
 {
-    if (file <= 0)
-        return nullptr;
-    size_t index = (static_cast<uint32_t>(file) & 0xFFFF) - 1;
-    auto& table = handles();
-    if (index >= table.size() || !table[index].used ||
-        table[index].generation != (static_cast<uint32_t>(file) >> 16))
-        return nullptr;
-    return &table[index].file;
+    return handles().find(static_cast<uint32_t>(file));
 }
 
 HFILE add(open_file file)
 {
-    auto& table = handles();
-    size_t index = 0;
-    while (index < table.size() && table[index].used)
-        ++index;
-    if (index == table.size()) {
-        if (table.size() >= 0xFFFF)
-            return HFILE_ERROR;
-        table.emplace_back();
-    }
-    table[index].used = true;
-    table[index].file = std::move(file);
-    return static_cast<HFILE>((uint32_t(table[index].generation) << 16) | uint32_t(index + 1));
+    uint32_t handle = handles().add(std::move(file));
+    return handle ? static_cast<HFILE>(handle) : HFILE_ERROR;
 }
 
 HFILE fail_file(failure f, OFSTRUCT* info = nullptr)
@@ -339,11 +319,7 @@ HFILE WINAPI _lclose(HFILE hFile)
     bool resized = file->writable && fstat(file->fd, &st) == 0 && st.st_size != file->size_at_open;
     int result = close(file->fd);
     std::string dos_path = std::move(file->dos_path);
-    size_t index = (static_cast<uint32_t>(hFile) & 0xFFFF) - 1;
-    slot& s = handles()[index];
-    s.used = false;
-    s.file = open_file {};
-    s.generation = static_cast<uint16_t>(s.generation == 0x7FFF ? 1 : s.generation + 1);
+    handles().remove(static_cast<uint32_t>(hFile));
     if (resized)
         report_change(0x5701, dos_path);
     if (result != 0 && errno != EINTR) {

@@ -15,6 +15,7 @@
 
 #include <dos_runtime.h>
 
+#include "common/handle_table.h"
 #include "dos/attributes.h"
 #include "dos/name_cache.h"
 #include "dos/profile_temporaries.h"
@@ -42,55 +43,40 @@ struct search_state {
     uint64_t started = 0;
 };
 
-struct slot {
-    uint16_t generation = 1;
-    std::unique_ptr<search_state> state;
-};
-
-struct search_table {
-    std::vector<slot> slots;
-    uint64_t serial = 0;
-};
-
-search_table& searches()
+// A handle is (generation << 16) | (index + 1), with a 15-bit generation.
+common::handle_table<search_state>& searches()
 {
-    static search_table table;
+    static common::handle_table<search_state> table(common::handle_encoding{ 16, 15 });
     return table;
 }
+uint64_t search_serial = 0;
 
-void release(slot& s)
+// Ends a search: its directory descriptor is closed with it.
+void release(uint32_t handle)
 {
-    if (s.state && s.state->dir_fd >= 0)
-        close(s.state->dir_fd);
-    s.state.reset();
-    s.generation = static_cast<uint16_t>(s.generation == 0x7FFF ? 1 : s.generation + 1);
+    std::unique_ptr<search_state> gone = searches().take(handle);
+    if (gone && gone->dir_fd >= 0)
+        close(gone->dir_fd);
 }
 
-// A new slot; when every slot is busy, the search started longest ago is abandoned (a
+// A new search; when `max_searches` are going, the one started longest ago is abandoned (a
 // program that stops reading a search never tells DOS).
 uint32_t new_search(std::unique_ptr<search_state> state)
 {
     auto& table = searches();
-    state->started = ++table.serial;
-    size_t index = table.slots.size();
-    for (size_t i = 0; i < table.slots.size(); ++i)
-        if (!table.slots[i].state) {
-            index = i;
-            break;
-        }
-    if (index == table.slots.size()) {
-        if (table.slots.size() < max_searches) {
-            table.slots.emplace_back();
-        } else {
-            index = 0;
-            for (size_t i = 1; i < table.slots.size(); ++i)
-                if (table.slots[i].state->started < table.slots[index].state->started)
-                    index = i;
-            release(table.slots[index]);
-        }
+    state->started = ++search_serial;
+    if (table.size() >= max_searches) {
+        uint32_t oldest = 0;
+        uint64_t started = UINT64_MAX;
+        table.for_each([&](uint32_t handle, const search_state& going) {
+            if (going.started < started) {
+                started = going.started;
+                oldest = handle;
+            }
+        });
+        release(oldest);
     }
-    table.slots[index].state = std::move(state);
-    return (uint32_t(table.slots[index].generation) << 16) | uint32_t(index + 1);
+    return table.add(std::move(*state));
 }
 
 void store_handle(struct ffblk* block, uint32_t handle)
@@ -99,19 +85,14 @@ void store_handle(struct ffblk* block, uint32_t handle)
     std::memcpy(block->ff_reserved + 4, &handle, 4);
 }
 
-slot* find_search(const struct ffblk* block, uint32_t& handle)
+search_state* find_search(const struct ffblk* block, uint32_t& handle)
 {
     uint32_t magic;
     std::memcpy(&magic, block->ff_reserved, 4);
     std::memcpy(&handle, block->ff_reserved + 4, 4);
     if (magic != search_magic || handle == 0)
         return nullptr;
-    size_t index = (handle & 0xFFFF) - 1;
-    auto& table = searches();
-    if (index >= table.slots.size() || table.slots[index].generation != (handle >> 16) ||
-        !table.slots[index].state)
-        return nullptr;
-    return &table.slots[index];
+    return searches().find(handle);
 }
 
 bool admitted(unsigned attrib, int mask)
@@ -229,12 +210,12 @@ int findfirst(const char* pathname, struct ffblk* block, int attrib)
 int findnext(struct ffblk* block)
 {
     uint32_t handle = 0;
-    slot* s = block ? find_search(block, handle) : nullptr;
+    search_state* s = block ? find_search(block, handle) : nullptr;
     if (!s)
         return fail(dos_failure(dos_no_more_files));
-    if (step(*s->state, block))
+    if (step(*s, block))
         return 0;
-    release(*s);
+    release(handle);
     std::memset(block->ff_reserved, 0, sizeof block->ff_reserved);
     return fail(dos_failure(dos_no_more_files));
 }

@@ -12,6 +12,7 @@
 
 #include <windows.h>
 
+#include "common/handle_table.h"
 #include "gdi/fon.h"
 #include "gdi/region.h"
 #include "gdi/surface.h"
@@ -23,63 +24,12 @@ enum class kind : uint32_t { none = 0, brush = 1, pen = 2, font = 3, bitmap = 4,
 kind kind_of(uint32_t handle);
 
 template <class T>
-class handle_table {
+class handle_table : public common::handle_table<T> {
 public:
-    explicit handle_table(kind k) : kind_(k) {}
-
-    uint32_t add(T value)
+    explicit handle_table(kind k)
+        : common::handle_table<T>(common::handle_encoding{ 20, 8, static_cast<uint32_t>(k) })
     {
-        uint32_t index;
-        if (!free_.empty()) {
-            index = free_.front();
-            free_.pop_front();
-        } else {
-            if (slots_.size() >= max_slots)
-                return 0;
-            index = static_cast<uint32_t>(slots_.size());
-            slots_.emplace_back();
-        }
-        slot& s = slots_[index];
-        s.value = std::make_unique<T>(std::move(value));
-        return (static_cast<uint32_t>(kind_) << 28) | (uint32_t{s.generation} << 20) | (index + 1);
     }
-
-    T* find(uint32_t handle)
-    {
-        if (kind_of(handle) != kind_)
-            return nullptr;
-        uint32_t index = (handle & 0xFFFFF) - 1;
-        if ((handle & 0xFFFFF) == 0 || index >= slots_.size())
-            return nullptr;
-        slot& s = slots_[index];
-        if (!s.value || s.generation != ((handle >> 20) & 0xFF))
-            return nullptr;
-        return s.value.get();
-    }
-
-    bool remove(uint32_t handle)
-    {
-        if (!find(handle))
-            return false;
-        uint32_t index = (handle & 0xFFFFF) - 1;
-        slots_[index].value.reset();
-        slots_[index].generation = static_cast<uint8_t>(slots_[index].generation + 1);
-        // A slot whose generations are used up is retired, so that no stale handle ever
-        // names a live object.
-        if (slots_[index].generation != 0)
-            free_.push_back(index);
-        return true;
-    }
-
-private:
-    static constexpr size_t max_slots = 0xFFFFF;
-    struct slot {
-        std::unique_ptr<T> value;
-        uint8_t generation = 1;
-    };
-    kind kind_;
-    std::vector<slot> slots_;
-    std::deque<uint32_t> free_;   // oldest first, so a freed slot is reused as late as possible
 };
 
 // Pixels are 0x00RRGGBB; COLORREFs are 0x00BBGGRR.

@@ -1,7 +1,9 @@
-// The display backends behind one small interface: `sdl` shows the desktop in a host window
-// and feeds its input into the input path; `headless` keeps the desktop in memory.
+// The display behind one small interface, as USER sees it. The backends themselves (one
+// shows the desktop in a host window and feeds its input into the input path, one keeps the
+// desktop in memory) are chosen and made by the start of the run.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -9,18 +11,23 @@
 
 #include <windows.h>
 
-#include "gdi/surface.h"
 
 namespace tolvar::host {
 
-struct options;
+// The pixels a backend shows: 32-bit 0x00RRGGBB, `stride` pixels from one row to the next.
+struct frame {
+    const uint32_t* pixels = nullptr;
+    int width = 0;
+    int height = 0;
+    int stride = 0;
+};
 
 class backend {
 public:
     virtual ~backend() = default;
     virtual const char* name() const = 0;
     // Shows the framebuffer; `changed` is the part drawn since the last call.
-    virtual void present(const gdi::surface& framebuffer, const RECT& changed) = 0;
+    virtual void present(const frame& framebuffer, const RECT& changed) = 0;
     // Waits until one of `fds` is readable (its revents set), the backend has put input into
     // the input path, or timeout_ms passes (-1: no limit). Never spins.
     virtual void wait(pollfd* fds, size_t count, int timeout_ms) = 0;
@@ -33,13 +40,5 @@ public:
 private:
     std::string clipboard_;
 };
-
-std::unique_ptr<backend> make_headless_backend();
-// Null, with the reason in `error`, when SDL cannot start or there is no display. With
-// `fullscreen` the window covers the display; with `auto_size` the desktop's size (width and
-// height, set on success) comes from the display (fit_screen). A scale (`scale` above 0) too
-// large for the display is brought down to the largest that fits, and `warning` says so.
-std::unique_ptr<backend> make_sdl_backend(int& width, int& height, int scale, bool fullscreen, bool auto_size,
-                                          std::string& error, std::string& warning);
 
 } // namespace tolvar::host

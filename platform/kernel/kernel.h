@@ -6,15 +6,11 @@
 
 #include <windows.h>
 
-namespace tolvar::host {
-struct host_config;
-}
-
 namespace tolvar::kernel {
 
-// Everything the kernel needs before WINMAIN: the Windows directory from the host
-// configuration, the kernel module with its data block, and the program's task.
-void startup(const host::host_config& config);
+// Everything the kernel needs before WINMAIN: the Windows directory (as a DOS path and the
+// host directory behind it), the kernel module with its data block, and the program's task.
+void startup(const std::string& windows_dos_path, const std::string& windows_host_path);
 
 // The Windows directory as a DOS path ("c:\windows") and the host directory behind it. Profile
 // names without a drive or directory name files in the host directory.

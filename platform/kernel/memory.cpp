@@ -2,12 +2,13 @@
 // relies on, on host memory.
 //
 // A handle is a record index (low 22 bits) and the record's generation (high 10 bits, never 0,
-// so no handle is 0 and none is below 65536, where selectors live). A freed record waits in a
-// first-in first-out list behind at least reuse_delay others before it is used again, and its
-// generation moves on, so a stale handle finds a record that no longer answers to it.
+// so no handle is 0 and none is below 65536, where selectors live), kept by the common handle
+// bookkeeping: a freed record waits in a first-in first-out list behind at least reuse_delay
+// others before it is used again, and its generation moves on, so a stale handle finds a
+// record that no longer answers to it.
 //
-// Each block costs its own malloc allocation plus one 16-byte record; records live in pages of
-// a fixed size, so the table never holds more than one page of slack.
+// Each block costs its own malloc allocation plus one 16-byte record and its 4-byte generation;
+// records live in pages of a fixed size, so the table never holds more than one page of slack.
 //
 // With TOLVAR_CHECKED_MEMORY (the sanitizer build) a movable block moves to new memory each
 // time its lock count falls to 0, and the old memory is poisoned, so AddressSanitizer reports a
@@ -21,6 +22,7 @@
 
 #include <windows.h>
 
+#include "common/handle_table.h"
 #include "kernel/failure_injection.h"
 
 #if defined(TOLVAR_CHECKED_MEMORY)
@@ -31,8 +33,6 @@ namespace tolvar::kernel {
 namespace {
 
 constexpr unsigned index_bits = 22;
-constexpr uint32_t index_mask = (1u << index_bits) - 1;
-constexpr uint32_t generation_count = 1u << (32 - index_bits);
 constexpr uint32_t page_records = 4096;
 constexpr uint32_t reuse_delay = 4096;
 // The largest block Windows 3.1 gives: 16 MB less 64 KB.
@@ -49,17 +49,17 @@ enum : uint8_t {
 
 struct block_record {
     void* memory;            // NULL while discarded
-    uint32_t size : 24;      // bytes asked for; for a free record, the next free index
+    uint32_t size : 24;      // bytes asked for
     uint32_t flags : 8;
-    uint16_t generation;     // 0 only before first use
     uint16_t lock_count;
 };
 static_assert(sizeof(block_record) == 16);
 
+// Record n + 1 belongs to slot n of the handle bookkeeping (record 0 is never handed out), so
+// that a handle's low bits are its record's index.
 struct block_table {
     std::vector<std::unique_ptr<block_record[]>> pages;
-    uint32_t record_count = 1;    // index 0 is never handed out
-    uint32_t free_head = 0, free_tail = 0, free_count = 0;
+    common::handle_space handles{ common::handle_encoding{ index_bits, 32 - index_bits, 0, reuse_delay } };
 };
 
 // Never destroyed: blocks the program still holds at exit stay reachable, as Windows frees
@@ -75,61 +75,43 @@ block_record& record_at(uint32_t index)
     return table().pages[index / page_records][index % page_records];
 }
 
-HGLOBAL handle_of(uint32_t index, const block_record& record)
+HGLOBAL handle_of(uint32_t index)
 {
-    return (static_cast<uint32_t>(record.generation) << index_bits) | index;
+    return table().handles.handle_of(index - 1);
 }
 
 // The record a handle names, or NULL for 0, a stale handle or any other number.
 block_record* lookup(HGLOBAL handle)
 {
-    uint32_t index = handle & index_mask;
-    uint32_t generation = handle >> index_bits;
-    if (index == 0 || index >= table().record_count)
+    size_t slot = table().handles.index_of(handle);
+    if (slot == common::handle_space::none)
         return nullptr;
-    block_record& record = record_at(index);
-    if (!(record.flags & in_use) || record.generation != generation)
-        return nullptr;
-    return &record;
+    block_record& record = record_at(static_cast<uint32_t>(slot + 1));
+    return (record.flags & in_use) ? &record : nullptr;
 }
 
-// A record for a new block: a long-freed one, or a fresh one while the table may grow.
+// The index of a record for a new block (a long-freed one, or a fresh one while the table may
+// grow), or 0 when every record is in use.
 uint32_t take_record()
 {
     block_table& t = table();
-    bool may_grow = t.record_count <= index_mask;
-    if (t.free_count > reuse_delay || (t.free_count > 0 && !may_grow)) {
-        uint32_t index = t.free_head;
-        t.free_head = record_at(index).size;
-        if (--t.free_count == 0)
-            t.free_head = t.free_tail = 0;
-        return index;
-    }
-    if (!may_grow)
+    size_t slot = t.handles.take();
+    if (slot == common::handle_space::none)
         return 0;
-    uint32_t index = t.record_count;
-    if (t.pages.size() <= index / page_records)
+    auto index = static_cast<uint32_t>(slot + 1);
+    while (t.pages.size() <= index / page_records)
         t.pages.push_back(std::make_unique<block_record[]>(page_records));
-    record_at(index).generation = 1;
-    ++t.record_count;
     return index;
 }
 
 void release_record(uint32_t index)
 {
-    block_table& t = table();
     block_record& record = record_at(index);
     record.memory = nullptr;
     record.flags = 0;
     record.lock_count = 0;
     record.size = 0;
-    record.generation = static_cast<uint16_t>(record.generation % (generation_count - 1) + 1);
-    if (t.free_count == 0)
-        t.free_head = index;
-    else
-        record_at(t.free_tail).size = index;
-    t.free_tail = index;
-    ++t.free_count;
+    table().handles.release(index - 1);
 }
 
 #if defined(TOLVAR_CHECKED_MEMORY)
@@ -216,7 +198,7 @@ HGLOBAL WINAPI GlobalAlloc(UINT fuAlloc, DWORD cbAlloc)
     if (!memory)
         flags |= discarded;
     record.flags = flags;
-    return handle_of(index, record);
+    return handle_of(index);
 }
 
 /* GlobalLock: the address of the block; raises the lock count of a movable block. Gives NULL
@@ -260,7 +242,7 @@ HGLOBAL WINAPI GlobalFree(HGLOBAL hglb)
     if (!record || record->lock_count != 0)
         return hglb;
     std::free(record->memory);
-    release_record(hglb & index_mask);
+    release_record(static_cast<uint32_t>(table().handles.index_of(hglb) + 1));
     return 0;
 }
 
@@ -361,13 +343,14 @@ HGLOBAL WINAPI GlobalHandle(LPCVOID lpvMem)
     if (!lpvMem)
         return 0;
     auto address = reinterpret_cast<uintptr_t>(lpvMem);
-    for (uint32_t index = 1; index < table().record_count; ++index) {
+    auto record_count = static_cast<uint32_t>(table().handles.slots() + 1);
+    for (uint32_t index = 1; index < record_count; ++index) {
         const block_record& record = record_at(index);
         if (!(record.flags & in_use) || !record.memory)
             continue;
         auto start = reinterpret_cast<uintptr_t>(record.memory);
         if (address >= start && address < start + record.size)
-            return handle_of(index, record);
+            return handle_of(index);
     }
     return 0;
 }

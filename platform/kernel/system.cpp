@@ -4,7 +4,6 @@
 
 #include <windows.h>
 
-#include "host/config.h"
 #include "kernel/kernel.h"
 
 namespace tolvar::kernel {
@@ -27,9 +26,9 @@ UINT copy_directory(const std::string& path, LPSTR buffer, UINT size)
 
 } // namespace
 
-void startup(const host::host_config& config)
+void startup(const std::string& windows_dos_path, const std::string& windows_host_path)
 {
-    set_windows_directory(config.windows_dos_path, config.windows_host_path);
+    set_windows_directory(windows_dos_path, windows_host_path);
     GetModuleHandle("KERNEL");
     GetCurrentTask();
 }

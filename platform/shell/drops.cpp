@@ -6,6 +6,7 @@
 #include <cstring>
 #include <optional>
 
+#include "common/handle_table.h"
 #include "shell/dos_paths.h"
 #include "user/input.h"
 
@@ -17,48 +18,23 @@ struct drop {
     POINT point{};
 };
 
-struct slot {
-    uint16_t generation = 1;
-    bool used = false;
-    drop content;
-};
-
-// A handle is (generation << 16) | (index + 1): never 0, and stale once its slot is reused.
-constexpr size_t max_drops = 0xFFFF;
-std::vector<slot> slots;
-std::vector<size_t> free_slots;
-size_t drops_in_use = 0;
+// A handle is (generation << 16) | (index + 1): never 0, and stale once it is finished.
+common::handle_table<drop>& drops()
+{
+    static common::handle_table<drop> table(common::handle_encoding{ 16, 16 });
+    return table;
+}
 
 drop* find(HDROP handle)
 {
-    size_t index = (handle & 0xFFFF);
-    if (index == 0 || index > slots.size())
-        return nullptr;
-    slot& entry = slots[index - 1];
-    if (!entry.used || entry.generation != (handle >> 16))
-        return nullptr;
-    return &entry.content;
+    return drops().find(handle);
 }
 
 } // namespace
 
 HDROP make_drop(std::vector<std::string> dos_paths, POINT point)
 {
-    size_t index;
-    if (!free_slots.empty()) {
-        index = free_slots.back();
-        free_slots.pop_back();
-    } else {
-        if (slots.size() >= max_drops)
-            return 0;
-        slots.emplace_back();
-        index = slots.size() - 1;
-    }
-    slot& entry = slots[index];
-    entry.used = true;
-    entry.content = { std::move(dos_paths), point };
-    ++drops_in_use;
-    return (static_cast<HDROP>(entry.generation) << 16) | static_cast<HDROP>(index + 1);
+    return drops().add(drop{ std::move(dos_paths), point });
 }
 
 bool post_drop(HWND target, POINT screen, const std::vector<std::string>& host_paths)
@@ -81,7 +57,7 @@ bool post_drop(HWND target, POINT screen, const std::vector<std::string>& host_p
     return true;
 }
 
-size_t unfinished_drops() { return drops_in_use; }
+size_t unfinished_drops() { return drops().size(); }
 
 void install_drop_handler()
 {
@@ -129,14 +105,5 @@ UINT WINAPI DragQueryFile(HDROP hDrop, UINT iFile, LPSTR lpszFile, UINT cb)
 /* DragFinish: releases the drop; its handle is stale afterwards. */
 void WINAPI DragFinish(HDROP hDrop)
 {
-    using namespace tolvar::shell;
-    if (!find(hDrop))
-        return;
-    slot& entry = slots[(hDrop & 0xFFFF) - 1];
-    entry.used = false;
-    entry.content = {};
-    if (++entry.generation == 0)
-        entry.generation = 1;
-    free_slots.push_back((hDrop & 0xFFFF) - 1);
-    --drops_in_use;
+    tolvar::shell::drops().remove(hDrop);
 }

@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "shell/session.h"
-#include "user/session.h"
+#include "shell/restart.h"
+#include "user/desktop_life.h"
 
 namespace {
 

@@ -10,7 +10,6 @@
 
 #include <windows.h>
 
-#include "host/options.h"
 #include "host/process.h"
 #include "shell/command_line.h"
 #include "shell/dos_paths.h"
@@ -503,6 +502,15 @@ start_plan plan_win_exec(std::string_view line)
     return plan;
 }
 
+namespace {
+bool no_exec = false;
+}
+
+void set_no_exec(bool on)
+{
+    no_exec = on;
+}
+
 void watch_started_programs()
 {
     static bool watched = false;
@@ -516,7 +524,7 @@ unsigned carry_out(const start_plan& plan)
 {
     if (plan.result != started_program)
         return plan.result;
-    if (host::current_options().no_exec)
+    if (no_exec)
         return started_program;
     host::start_result started = host::start_process(plan.program, plan.argv, plan.directory);
     if (started.error != 0)

@@ -46,4 +46,7 @@ void watch_started_programs();
 // plan's result, or the error of a start that failed.
 unsigned carry_out(const start_plan& plan);
 
+// Whether the run records starts instead of making them (--no-exec); off unless set.
+void set_no_exec(bool on);
+
 } // namespace tolvar::shell

@@ -4,7 +4,6 @@
 
 #include <filesystem>
 
-#include "host/config.h"
 #include "host/process.h"
 #include "shell/command_line.h"
 
@@ -52,9 +51,15 @@ std::optional<host_command> command_from(std::string_view value, bool shows_manu
     return host_command{ program, words, shows_manual };
 }
 
+program_table& configured_programs()
+{
+    static program_table table;
+    return table;
+}
+
 std::optional<std::string> configured(std::string_view key)
 {
-    for (const auto& [name, command] : host::current_config().programs)
+    for (const auto& [name, command] : configured_programs())
         if (lower_case(name) == key)
             return command;
     return std::nullopt;
@@ -67,6 +72,11 @@ bool readable_file(const std::filesystem::path& path)
 }
 
 } // namespace
+
+void set_program_table(program_table table)
+{
+    configured_programs() = std::move(table);
+}
 
 std::optional<host_command> program_for(std::string_view key)
 {

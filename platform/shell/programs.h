@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace tolvar::shell {
@@ -21,6 +22,11 @@ struct host_command {
 // an entry, the first default for the key whose program is installed. Nothing when the
 // command's program is not installed or there is none.
 std::optional<host_command> program_for(std::string_view key);
+
+// The configured commands ([programs]): DOS program name or ".ext" and host command, in the
+// order written. None unless set.
+using program_table = std::vector<std::pair<std::string, std::string>>;
+void set_program_table(program_table table);
 
 // The manual that our help viewer shows for tolvar.hlp: docs/index.html of this source tree,
 // or of an installed copy beside the executable. Empty when there is none.

@@ -60,30 +60,28 @@ answerers::~answerers()
     user::set_modal_answerer(nullptr);
     user::set_unanswered_handler(nullptr);
     user::set_box_observer(nullptr);
-    for (registration* r : registrations_)
-        delete r;
     if (installed == this)
         installed = nullptr;
 }
 
 void answerers::box(std::string caption, std::string text, int answer, int times)
 {
-    registrations_.push_back(new registration{"box", std::move(caption), std::move(text), answer, nullptr, times});
+    registrations_.push_back(std::make_unique<registration>(registration{"box", std::move(caption), std::move(text), answer, nullptr, times}));
 }
 
 void answerers::dialog(std::string name, std::function<void(HWND)> act, int times)
 {
-    registrations_.push_back(new registration{"dialog", std::move(name), "", 0, std::move(act), times});
+    registrations_.push_back(std::make_unique<registration>(registration{"dialog", std::move(name), "", 0, std::move(act), times}));
 }
 
 void answerers::by_steps(std::string name)
 {
-    registrations_.push_back(new registration{"steps", std::move(name), "", 0, nullptr, always});
+    registrations_.push_back(std::make_unique<registration>(registration{"steps", std::move(name), "", 0, nullptr, always}));
 }
 
 void answerers::menu(std::string item, int times)
 {
-    registrations_.push_back(new registration{"menu", std::move(item), "", 0, nullptr, times});
+    registrations_.push_back(std::make_unique<registration>(registration{"menu", std::move(item), "", 0, nullptr, times}));
 }
 
 bool answerers::take(const char* kind, HWND window, const std::string& caption, const std::string& text, UINT)
@@ -97,7 +95,7 @@ bool answerers::take(const char* kind, HWND window, const std::string& caption, 
         else if (k == "menu")
             menus_.push_back(text);
     }
-    for (registration* r : registrations_) {
+    for (const std::unique_ptr<registration>& r : registrations_) {
         if (r->times == 0)
             continue;
         bool match = false;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -57,7 +58,7 @@ public:
 private:
     struct registration;
     bool take(const char* kind, HWND window, const std::string& caption, const std::string& text, UINT style);
-    std::vector<registration*> registrations_;
+    std::vector<std::unique_ptr<registration>> registrations_;
     std::vector<box_record> boxes_;
     std::vector<std::string> dialogs_;
     std::vector<std::string> menus_;

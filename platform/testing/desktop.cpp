@@ -1,8 +1,9 @@
 #include "desktop.h"
 
 #include "kernel/program_time.h"
+#include "start/settings.h"
 #include "user/event_loop.h"
-#include "user/session.h"
+#include "user/desktop_life.h"
 #include "user/wm.h"
 
 namespace tolvar::testing {
@@ -11,6 +12,7 @@ test_desktop::test_desktop(int width, int height)
 {
     kernel::use_scripted_time(true);
     user::start_desktop(width, height);
+    host::connect_modules();
     user::set_session_end_handler([](unsigned) { PostQuitMessage(0); });
     user::set_idle_handler([this] {
         if (next_step_ < steps_.size()) {

@@ -3,8 +3,8 @@
 #include <fstream>
 #include <unistd.h>
 
-#include "dos/drive_config.h"
-#include "host/config.h"
+#include "start/config.h"
+#include "start/settings.h"
 #include "kernel/kernel.h"
 #include "kernel/profile_file.h"
 
@@ -30,8 +30,7 @@ host_tree::host_tree(const std::string& extra_config)
         return;
     }
     host::set_current_config(config);
-    kernel::startup(config);
-    if (!dos::configure_drives(config, (root_ / "state").string()))
+    if (!host::start_kernel_and_drives(config, (root_ / "state").string()))
         error_ = "the drives could not be configured";
 }
 

@@ -7,6 +7,7 @@
 
 #include "user/controls/controls.h"
 #include "user/dialog.h"
+#include "user/mnemonic.h"
 #include "user/wm.h"
 
 namespace tolvar::user {
@@ -26,19 +27,6 @@ std::string class_name(HWND h)
     for (char& c : cls)
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return cls;
-}
-
-int mnemonic_of(const std::string& text)
-{
-    for (size_t i = 0; i + 1 < text.size(); ++i)
-        if (text[i] == '&') {
-            if (text[i + 1] == '&') {
-                ++i;
-                continue;
-            }
-            return std::toupper(static_cast<unsigned char>(text[i + 1]));
-        }
-    return 0;
 }
 
 // Which control an underlined letter names: the first after the focus (going round) whose

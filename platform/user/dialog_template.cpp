@@ -101,7 +101,7 @@ std::string class_of_number(uint16_t n)
     case 0x80: return "BUTTON";
     case 0x81: return "EDIT";
     case 0x82: return "STATIC";
-    case 0x83: return "LISTBOX";
+    case 0x83: return "LISTBOX";     // a class the stand-in does not register
     case 0x84: return "SCROLLBAR";
     case 0x85: return "COMBOBOX";
     default:   return "#" + std::to_string(n);

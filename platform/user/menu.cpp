@@ -5,7 +5,7 @@
 #include <map>
 
 #include "host/trace.h"
-#include "resources/handles.h"
+#include "common/handle_table.h"
 #include "user/modal.h"
 #include "user/wm.h"
 
@@ -13,11 +13,14 @@ namespace tolvar::user {
 
 namespace {
 
-// Menus share the resource module's handle scheme, with a kind tag of their own (0xD) so a
-// menu handle is never taken for a window, a GDI object or a resource.
-resources::handle_table<menu>& menus()
+// A menu handle is a kind tag in the top four bits, an 8-bit generation and a 20-bit slot
+// index plus one: the layout of resource handles, with a tag of the menus' own so that a menu
+// handle is never taken for a window, a GDI object or a resource (those tags are 0xA to 0xC).
+constexpr uint32_t menu_handle_tag = 0xD;
+
+common::handle_table<menu>& menus()
 {
-    static resources::handle_table<menu> table(static_cast<resources::handle_kind>(0xD));
+    static common::handle_table<menu> table(common::handle_encoding{ 20, 8, menu_handle_tag });
     return table;
 }
 

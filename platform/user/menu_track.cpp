@@ -10,6 +10,7 @@
 #include "host/trace.h"
 #include "user/event_loop.h"
 #include "user/menu.h"
+#include "user/mnemonic.h"
 #include "user/modal.h"
 #include "user/wm.h"
 
@@ -41,20 +42,6 @@ std::string after_tab(const std::string& s)
 {
     size_t t = s.find('\t');
     return t == std::string::npos ? std::string() : s.substr(t + 1);
-}
-
-// The underlined letter of an item, upper case; 0 for none.
-int mnemonic(const std::string& text)
-{
-    for (size_t i = 0; i + 1 < text.size(); ++i)
-        if (text[i] == '&') {
-            if (text[i + 1] == '&') {
-                ++i;
-                continue;
-            }
-            return std::toupper(static_cast<unsigned char>(text[i + 1]));
-        }
-    return 0;
 }
 
 std::string without_prefixes(const std::string& text)
@@ -371,7 +358,7 @@ long track_menu(const track_request& request)
                 default:
                     if ((mk >= 'A' && mk <= 'Z') || (mk >= '0' && mk <= '9')) {
                         for (size_t i = 0; i < m->items.size(); ++i)
-                            if (mnemonic(m->items[i].text) == static_cast<int>(mk) && selectable(m->items[i]))
+                            if (mnemonic_of(m->items[i].text) == static_cast<int>(mk) && selectable(m->items[i]))
                                 return static_cast<long>(m->items[i].id);
                     }
                     break;

@@ -249,18 +249,25 @@ int default_hit_test(window* w, POINT p)
     return HTNOWHERE;
 }
 
-void paint_frame(window* w)
+HDC frame_dc(window* w)
 {
     if (!is_visible(w) || (w->style & WS_MINIMIZE))
-        return;
+        return 0;
     gdi::region clip = visible_region(w, false, (w->style & WS_CLIPCHILDREN) != 0);
     clip.subtract(w->client);
     if (clip.empty())
-        return;
+        return 0;
     HDC dc = GetWindowDC(w->handle);
+    if (dc)
+        gdi::set_dc_clip(dc, clip);
+    return dc;
+}
+
+void paint_frame(window* w)
+{
+    HDC dc = frame_dc(w);
     if (!dc)
         return;
-    gdi::set_dc_clip(dc, clip);
     bool active = w->nc_active;
     RECT whole = local(w, w->rect);
     int f = frame_width(w);

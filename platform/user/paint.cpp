@@ -55,11 +55,6 @@ window* paint_candidate(window* w, HWND filter)
     return nullptr;
 }
 
-RECT client_of(window* w)
-{
-    return RECT{0, 0, w->client.right - w->client.left, w->client.bottom - w->client.top};
-}
-
 } // namespace
 
 gdi::region visible_region(window* w, bool client_only, bool clip_children)

@@ -145,16 +145,9 @@ void paint_bar(window* w, HDC dc, int bar)
 
 void redraw_bars(window* w)
 {
-    if (!is_visible(w) || (w->style & WS_MINIMIZE))
-        return;
-    gdi::region clip = visible_region(w, false, (w->style & WS_CLIPCHILDREN) != 0);
-    clip.subtract(w->client);
-    if (clip.empty())
-        return;
-    HDC dc = GetWindowDC(w->handle);
+    HDC dc = frame_dc(w);
     if (!dc)
         return;
-    gdi::set_dc_clip(dc, clip);
     paint_scroll_bars(w, dc);
     ReleaseDC(w->handle, dc);
 }

@@ -57,8 +57,10 @@ void flush_display()
     if (!display || !desktop_exists())
         return;
     RECT changed;
-    if (take_dirty(changed))
-        display->present(framebuffer(), changed);
+    if (take_dirty(changed)) {
+        const gdi::surface& fb = framebuffer();
+        display->present({ fb.pixels, fb.width, fb.height, fb.stride }, changed);
+    }
     HCURSOR c = current_cursor();
     if (!cursor_known || c != shown_cursor) {
         display->set_cursor(c);

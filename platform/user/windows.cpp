@@ -4,6 +4,7 @@
 #include <deque>
 #include <strings.h>
 
+#include "common/handle_table.h"
 #include "kernel/failure_injection.h"
 #include "user/wm.h"
 
@@ -11,45 +12,24 @@ namespace tolvar::user {
 
 namespace {
 
-// A handle is a table index (low 16 bits) and a generation (next 12 bits): the top nibble
-// stays 0, so window handles never look like GDI handles, HWND_BOTTOM (1) or HWND_TOPMOST.
-constexpr uint32_t max_generation = 0x0FFF;
-
-struct slot {
-    std::unique_ptr<window> w;
-    uint16_t generation = 1;
-};
-std::vector<slot> slots(1);     // index 0 is never used
-std::deque<uint16_t> free_slots;
-constexpr size_t reuse_after = 256;   // a freed index waits this long before it is handed out again
+// A handle is a table index plus one (low 16 bits) and a generation (next 12 bits): the top
+// nibble stays 0, so window handles never look like GDI handles, HWND_BOTTOM (1) or
+// HWND_TOPMOST. A freed index waits behind 256 others before it is handed out again.
+common::handle_table<std::unique_ptr<window>> slots(common::handle_encoding{ 16, 12, 0, 256 });
 HWND desktop_hwnd = 0;
 
 HWND allocate(std::unique_ptr<window> w)
 {
-    uint16_t index;
-    if (free_slots.size() > reuse_after) {
-        index = free_slots.front();
-        free_slots.pop_front();
-    } else {
-        if (slots.size() >= 0xFFFF)
-            return 0;
-        index = static_cast<uint16_t>(slots.size());
-        slots.emplace_back();
-    }
-    slot& s = slots[index];
-    HWND h = (uint32_t{s.generation} << 16) | index;
-    w->handle = h;
-    s.w = std::move(w);
+    window* made = w.get();
+    HWND h = slots.add(std::move(w));
+    if (h)
+        made->handle = h;
     return h;
 }
 
 void release(HWND h)
 {
-    uint16_t index = h & 0xFFFF;
-    slot& s = slots[index];
-    s.w.reset();
-    s.generation = static_cast<uint16_t>(s.generation % max_generation + 1);
-    free_slots.push_back(index);
+    slots.remove(h);
 }
 
 int to_short(int v) { return static_cast<int16_t>(v); }
@@ -102,14 +82,8 @@ void free_tree(window* w)
 
 window* find(HWND hwnd)
 {
-    uint32_t index = hwnd & 0xFFFF;
-    uint32_t generation = (hwnd >> 16);
-    if (index == 0 || index >= slots.size())
-        return nullptr;
-    slot& s = slots[index];
-    if (!s.w || s.generation != generation)
-        return nullptr;
-    return s.w.get();
+    std::unique_ptr<window>* w = slots.find(hwnd);
+    return w ? w->get() : nullptr;
 }
 
 window* desktop() { return find(desktop_hwnd); }
@@ -182,14 +156,17 @@ void reset_windows()
     for (HWND h : tops)
         DestroyWindow(h);
     // Windows that refused to go (a procedure that fails its own destruction) are dropped.
-    for (size_t i = 1; i < slots.size(); ++i)
-        if (slots[i].w && slots[i].w->handle != desktop_hwnd) {
-            HWND h = slots[i].w->handle;
-            kill_window_timers(h);
-            if (slots[i].w->cls)
-                slots[i].w->cls->windows--;
-            release(h);
-        }
+    std::vector<HWND> left;
+    slots.for_each([&](uint32_t h, std::unique_ptr<window>&) {
+        if (h != desktop_hwnd)
+            left.push_back(h);
+    });
+    for (HWND h : left) {
+        kill_window_timers(h);
+        if (window* w = find(h); w && w->cls)
+            w->cls->windows--;
+        release(h);
+    }
     d->children.clear();
     d->update.clear();
 }

@@ -50,6 +50,7 @@ struct window {
     UINT id = 0;         // a child's identifier
     WNDPROCFN proc = nullptr;
     std::vector<uint8_t> extra;
+    std::shared_ptr<void> control_state;   // a control's own record, freed with the window
     std::vector<HWND> children;   // Z-order, topmost first
 
     RECT rect{};     // the window, screen coordinates
@@ -134,6 +135,9 @@ void paint_frame(window* w);
 // Shows a caption part (HTMINBUTTON, HTMAXBUTTON, HTSYSMENU) of a window pressed, or none
 // (HTNOWHERE); the frames concerned are drawn again.
 void set_caption_pressed(HWND hwnd, int part);
+// A window DC clipped to the visible part of the window's non-client area, for drawing the
+// frame or the scroll bars; 0 when none of it shows. The caller releases it.
+HDC frame_dc(window* w);
 void paint_icon(window* w, HDC dc);   // a minimised window's icon, in a DC of the window
 RECT vscroll_rect(const window* w);   // screen coordinates; empty without the bar
 RECT hscroll_rect(const window* w);

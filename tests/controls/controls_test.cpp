@@ -376,10 +376,11 @@ TEST_F(Controls, ScrollBarCodes)
     EXPECT_EQ(c[c.size() - 4], SB_THUMBPOSITION);
     EXPECT_EQ(c[c.size() - 3], SB_ENDSCROLL);
     EXPECT_EQ(c[c.size() - 2], SB_LINELEFT);
-    for (const note& n : notes)
+    for (const note& n : notes) {
         if (n.msg == WM_HSCROLL) {
             EXPECT_TRUE(n.control) << "the control in lParam";
         }
+    }
 }
 
 TEST_F(Controls, ScrollBarArrowsAndTrough)
@@ -495,10 +496,11 @@ TEST_F(Controls, DropDownList)
     EXPECT_EQ(codes(WM_COMMAND, 113), (std::vector<int>{CBN_SETFOCUS, CBN_DROPDOWN, CBN_CLOSEUP, CBN_SELCHANGE, CBN_SELCHANGE,
                                                         CBN_SELCHANGE, CBN_DROPDOWN, CBN_SELCHANGE, CBN_CLOSEUP,
                                                         CBN_DROPDOWN, CBN_CLOSEUP, CBN_KILLFOCUS}));
-    for (const note& n : notes)
+    for (const note& n : notes) {
         if (n.id == 113) {
             EXPECT_TRUE(n.control);
         }
+    }
 }
 
 TEST_F(Controls, ColoursAskedByEachControlThatPaints)

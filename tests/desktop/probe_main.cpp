@@ -5,8 +5,8 @@
 
 #include <windows.h>
 
-#include "host/desktop_host.h"
-#include "host/options.h"
+#include "start/desktop_host.h"
+#include "start/options.h"
 #include "host/process.h"
 #include "host/trace.h"
 #include "user/input.h"

@@ -5,7 +5,7 @@
 
 #include <sys/statvfs.h>
 
-#include "host/options.h"
+#include "start/options.h"
 
 using namespace dos_test;
 using tolvar::dos::drive_kind;

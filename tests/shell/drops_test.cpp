@@ -11,7 +11,7 @@
 #include "shell/drops.h"
 #include "support.h"
 #include "user/input.h"
-#include "user/session.h"
+#include "user/desktop_life.h"
 
 using shell_test::temp_dir;
 

@@ -13,8 +13,8 @@
 #include <dos_runtime.h>
 
 #include "dos/drive_table.h"
-#include "host/config.h"
-#include "host/options.h"
+#include "start/config.h"
+#include "start/options.h"
 #include "host/process.h"
 #include "host/trace.h"
 #include "kernel/kernel.h"

@@ -8,7 +8,7 @@
 #include <windows.h>
 #include <shellapi.h>
 
-#include "host/start.h"
+#include "start/start.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "host/process.h"
 #include "host/trace.h"
 #include "support.h"
-#include "user/session.h"
+#include "user/desktop_life.h"
 
 using shell_test::temp_dir;
 

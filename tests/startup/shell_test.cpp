@@ -8,7 +8,7 @@
 #include <cstring>
 #include <vector>
 
-#include "host/config.h"
+#include "start/config.h"
 
 using namespace folder_test;
 using tolvar::testing::answerers;

@@ -4,7 +4,7 @@
 
 #include "testing/answerers.h"
 #include "testing/desktop.h"
-#include "user/session.h"
+#include "user/desktop_life.h"
 
 using tolvar::testing::test_desktop;
 

@@ -17,7 +17,7 @@
 #include <windows.h>
 
 #include "dos/drive_table.h"
-#include "host/options.h"
+#include "start/options.h"
 #include "host/trace.h"
 #include "resources/registry.h"
 #include "testing/answerers.h"

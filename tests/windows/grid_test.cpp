@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+#include "resources/ids.h"
+
 using namespace folder_test;
 
 namespace {
@@ -107,7 +109,7 @@ TEST_F(Grid, ScrollCodesMoveByWholeRows)
         std::snprintf(name, sizeof name, "g/f%02d.txt", i);
         file(name);
     }
-    PostMessage(g, WM_COMMAND, 18, 0);
+    PostMessage(g, WM_COMMAND, CMD_UPDATE, 0);
     ASSERT_TRUE(pump());
     shape(g, 3, 2);                          // 21 icons: 7 rows
     EXPECT_EQ(scroll(g, SB_PAGEDOWN), 3);

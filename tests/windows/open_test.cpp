@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "kernel/failure_injection.h"
+#include "resources/ids.h"
 
 using namespace folder_test;
 using tolvar::kernel::failure_point;
@@ -279,15 +280,15 @@ TEST_F(Opening, SaveWindowAndUnsaveWindow)
     EXPECT_EQ(value("c:\\s", "X"), "40");
 
     // Unsave keeps the icon choice that shares the section; without it the section goes.
-    PostMessage(s, WM_COMMAND, 25, 0);
+    PostMessage(s, WM_COMMAND, CMD_UNSAVEWIN, 0);
     ASSERT_TRUE(pump());
     EXPECT_EQ(value("c:\\s", "X"), "(none)");
     EXPECT_EQ(value("c:\\s", "Sort"), "(none)");
     EXPECT_EQ(value("c:\\s", "IconName"), "c:\\s\\x.txt");
-    PostMessage(c, WM_COMMAND, 20, 0);
+    PostMessage(c, WM_COMMAND, CMD_SAVEWINDOW, 0);
     ASSERT_TRUE(pump());
     EXPECT_EQ(value("c:", "Sort"), "Name");
-    PostMessage(c, WM_COMMAND, 25, 0);
+    PostMessage(c, WM_COMMAND, CMD_UNSAVEWIN, 0);
     ASSERT_TRUE(pump());
     char keys[16] = "sentinel";
     GetPrivateProfileString("c:", NULL, "", keys, sizeof keys, PROFILE);

@@ -22,7 +22,7 @@ int compare_keys(LONG a, LONG b, void* context)
     return left < right ? -1 : left > right ? 1 : 0;
 }
 
-// The sort exactly as the folder windows specify it: every pair i < j, exchanged when the item
+// The exchange sort written out plainly: every pair i < j, exchanged when the item
 // at j sorts strictly before the item at i.
 std::vector<LONG> literal_exchange_sort(const keys& k)
 {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "kernel/failure_injection.h"
 #include "windows/folders.h"
 
 namespace {
@@ -192,7 +193,8 @@ TEST(SortFiles, OneRecordAndNoRecordsAreLeftAlone)
     EXPECT_EQ(0, none.window.hFirstIcon);
 }
 
-// The sort as specified, on plain items, for comparison.
+// The exchange sort written out plainly on items (every pair i < j, exchanged when j sorts
+// strictly before i), for comparison.
 std::vector<item> literal_sort(std::vector<item> items, WORD sort)
 {
     auto key = [sort](item& it) -> std::string {
@@ -246,6 +248,46 @@ TEST(SortFiles, EqualKeysEndWhereTheExchangeSortPutsThem)
                 ASSERT_EQ(expected[k].name, got[k].name) << "order " << sort << ", round " << round << ", place " << k;
                 ASSERT_EQ(expected[k].date, got[k].date) << "order " << sort << ", round " << round;
                 ASSERT_EQ(expected[k].size, got[k].size) << "order " << sort << ", round " << round;
+            }
+        }
+    }
+}
+
+// When the scratch blocks cannot be had (the first or the second), the exchange sort runs on
+// the records themselves and leaves them exactly as the main path does.
+TEST(SortFiles, WithoutScratchMemoryTheRecordsEndTheSame)
+{
+    using tolvar::kernel::failure_point;
+    using tolvar::kernel::fail_nth_call;
+    std::mt19937 random(3110);
+    for (unsigned failing : {1u, 2u}) {
+        for (WORD sort : {SORT_NAME, SORT_DATE, SORT_SIZE, SORT_EXT}) {
+            for (int round = 0; round < 40; round++) {
+                std::uniform_int_distribution<int> length(2, 30), pick(0, 5);
+                std::vector<item> items;
+                int n = length(random);
+                for (int k = 0; k < n; k++) {
+                    std::string name = std::string("g") + std::to_string(k) + (pick(random) < 3 ? ".doc" : "");
+                    items.push_back({name, static_cast<WORD>(pick(random)), static_cast<LONG>(pick(random) * 10),
+                                     static_cast<short>(pick(random) == 0 ? KIND_CONTAINER : KIND_FILE)});
+                }
+                IconList main_path(items), fallback(items);
+                ASSERT_EQ(0, SortFiles(&main_path.window, sort));
+                fail_nth_call(failure_point::global_alloc, failing);
+                ASSERT_EQ(0, SortFiles(&fallback.window, sort));
+                HGLOBAL after = GlobalAlloc(GMEM_MOVEABLE, 16);
+                fail_nth_call(failure_point::global_alloc, 0);
+                ASSERT_NE(after, 0u) << "the sort asked for its scratch blocks";
+                GlobalFree(after);
+                std::vector<item> want = main_path.items(), got = fallback.items();
+                ASSERT_EQ(want.size(), got.size());
+                for (size_t k = 0; k < got.size(); k++) {
+                    ASSERT_EQ(want[k].name, got[k].name) << "order " << sort << ", round " << round << ", place " << k;
+                    ASSERT_EQ(want[k].date, got[k].date) << "order " << sort << ", round " << round;
+                    ASSERT_EQ(want[k].size, got[k].size) << "order " << sort << ", round " << round;
+                    ASSERT_EQ(want[k].kind, got[k].kind) << "order " << sort << ", round " << round;
+                }
+                ASSERT_EQ(main_path.positions(), fallback.positions());
             }
         }
     }

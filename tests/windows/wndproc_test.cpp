@@ -8,6 +8,7 @@
 
 #include "deskfiles/deskfiles.h"
 #include "dos_runtime.h"
+#include "resources/ids.h"
 
 using namespace folder_test;
 
@@ -155,7 +156,7 @@ TEST_F(Procedure, TheDropWindowTakesTheBareDesktopAndShiftScrolls)
     // (from 5 pixels above the bottom: at 5, 7 and 9).
     for (int i = 0; i < 12; i++)
         file("p/more" + std::to_string(i) + ".txt");
-    PostMessage(p, WM_COMMAND, 18, 0);
+    PostMessage(p, WM_COMMAND, CMD_UPDATE, 0);
     ASSERT_TRUE(pump());
     ASSERT_EQ(record(p).ScrollPos, 1);
     click(p, 2);
@@ -266,7 +267,7 @@ TEST_F(Procedure, PopupItemsAndTheirGreying)
                               "Unsave Window|-|Preferences...|-|Help...|About...");
     EXPECT_EQ(items(drive_window(), TRUE), "Save Window|Unsave Window|-|Preferences...|-|Help...|About...");
     dir("one");
-    PostMessage(FindTLWindow("c:"), WM_COMMAND, 18, 0);
+    PostMessage(FindTLWindow("c:"), WM_COMMAND, CMD_UPDATE, 0);
     ASSERT_TRUE(pump());
     HWND one = open(FindTLWindow("c:"), "one");   // only ".."
     EXPECT_EQ(items(one, TRUE), "Save Window|Unsave Window|-|Preferences...|-|Help...|About...")
@@ -359,7 +360,7 @@ TEST_F(Procedure, DocumentsAndProgramsStartThroughTheShell)
     tree.write_windows_file("win.ini", "[extensions]\ntxt=notepad.exe ^.txt\nzqx=nothere.exe ^.zqx\n");
     WriteProfileString("tests", "touch", NULL);
     file("tools/run.bat");
-    PostMessage(FindTLWindow("c:"), WM_COMMAND, 18, 0);
+    PostMessage(FindTLWindow("c:"), WM_COMMAND, CMD_UPDATE, 0);
     ASSERT_TRUE(pump());
     HWND tools = open(FindTLWindow("c:"), "tools");
     BringWindowToTop(p);
@@ -378,7 +379,7 @@ TEST_F(Procedure, DocumentsAndProgramsStartThroughTheShell)
 
     // A document whose program is missing.
     file("p/odd.zqx");
-    PostMessage(p, WM_COMMAND, 18, 0);
+    PostMessage(p, WM_COMMAND, CMD_UPDATE, 0);
     ASSERT_TRUE(pump());
     double_click(p, index_of(p, "odd.zqx"));
     EXPECT_EQ(last_box().text, "Could not execute application.");
@@ -459,11 +460,11 @@ TEST_F(Procedure, SortUpdateAndSaveCommands)
     write_profile("[options]\nAutoSave=yes\n");
     ReadOptions();
     file("p/big.txt", 500);
-    PostMessage(p, WM_COMMAND, 18, 0);   // Update: read again
+    PostMessage(p, WM_COMMAND, CMD_UPDATE, 0);   // read again
     ASSERT_TRUE(pump());
     EXPECT_EQ(names(p), ".. sub a.txt b.txt big.txt c.txt d.txt e.txt");
     click(p, 2);
-    PostMessage(p, WM_COMMAND, 2, 0);    // Sort by Size
+    PostMessage(p, WM_COMMAND, CMD_SORTSIZE, 0);
     ASSERT_TRUE(pump());
     EXPECT_EQ(record(p).Sort, SORT_SIZE);
     EXPECT_EQ(names(p).substr(0, 15), ".. sub big.txt ");
@@ -472,7 +473,7 @@ TEST_F(Procedure, SortUpdateAndSaveCommands)
     GetPrivateProfileString("c:\\p", "Sort", "", sort, sizeof sort, PROFILE);
     EXPECT_STREQ(sort, "Size") << "AutoSave";
 
-    PostMessage(p, WM_COMMAND, 18, 0);
+    PostMessage(p, WM_COMMAND, CMD_UPDATE, 0);
     ASSERT_TRUE(pump());
     EXPECT_EQ(selection(p), "") << "Update clears the selection";
 

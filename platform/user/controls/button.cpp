@@ -306,8 +306,6 @@ LRESULT CALLBACK button_proc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam)
         if (lParam)
             redraw(h);
         return 0;
-    case WM_GETFONT:
-        return font_of(h);
     case WM_SETTEXT:
         DefWindowProc(h, msg, wParam, lParam);
         redraw(h);
@@ -397,7 +395,7 @@ LRESULT CALLBACK button_proc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam)
         }
         return 0;
     default:
-        return DefWindowProc(h, msg, wParam, lParam);
+        return default_control_proc(h, msg, wParam, lParam);
     }
 }
 

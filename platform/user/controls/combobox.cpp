@@ -7,28 +7,11 @@
 #include <cctype>
 #include <strings.h>
 
+#include "user/controls/combo.h"
 #include "user/controls/controls.h"
 #include "user/dialog.h"
 
 namespace tolvar::user::controls {
-
-namespace {
-
-struct combo_state {
-    std::vector<std::string> items;
-    std::vector<LPARAM> data;
-    int sel = -1;
-    int hot = -1;           // the highlighted row of the dropped list
-    int top = 0;            // the first row the list shows
-    int list_height = 0;    // the dropped part's height, from the template
-    HWND list = 0;
-    bool sorted = false;
-    bool sized = false;     // the field's height set from the first font
-};
-
-struct list_state {
-    HWND combo = 0;
-};
 
 int item_height(HWND combo)
 {
@@ -41,13 +24,15 @@ int item_height(HWND combo)
     return std::max(tm.tmHeight, 1);
 }
 
-int field_height(HWND combo) { return item_height(combo) + 8; }
-
 int visible_rows(HWND combo, const combo_state& s)
 {
     int rows = std::max((s.list_height - 2) / item_height(combo), 1);
     return std::min<int>(rows, std::max<int>(static_cast<int>(s.items.size()), 1));
 }
+
+namespace {
+
+int field_height(HWND combo) { return item_height(combo) + 8; }
 
 void sync_title(HWND h, const combo_state& s)
 {
@@ -226,42 +211,6 @@ void paint(HWND h)
     EndPaint(h, &ps);
 }
 
-void paint_list(HWND list)
-{
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(list, &ps);
-    list_state* ls = state_of<list_state>(list);
-    combo_state* s = ls ? state_of<combo_state>(ls->combo) : nullptr;
-    if (!dc || !s) {
-        EndPaint(list, &ps);
-        return;
-    }
-    HWND combo = ls->combo;
-    HGDIOBJ old = SelectObject(dc, font_of(combo));
-    HBRUSH background = parent_colours(combo, dc);
-    if (!(s = state_of<combo_state>(combo))) {
-        EndPaint(list, &ps);
-        return;
-    }
-    RECT r;
-    GetClientRect(list, &r);
-    FillRect(dc, &r, background);
-    int ih = item_height(combo);
-    SetBkMode(dc, TRANSPARENT);
-    COLORREF ink = GetTextColor(dc);
-    for (int i = s->top, y = 0; i < static_cast<int>(s->items.size()) && y < r.bottom; ++i, y += ih) {
-        RECT row{0, y, r.right, y + ih};
-        bool hot = i == s->hot;
-        if (hot)
-            fill(dc, row, COLOR_HIGHLIGHT);
-        SetTextColor(dc, hot ? sys_color(COLOR_HIGHLIGHTTEXT) : ink);
-        RECT t{row.left + 2, row.top, row.right, row.bottom};
-        DrawText(dc, s->items[static_cast<size_t>(i)].c_str(), -1, &t, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
-    }
-    SelectObject(dc, old);
-    EndPaint(list, &ps);
-}
-
 void key(HWND h, combo_state& s, WPARAM vk)
 {
     int n = static_cast<int>(s.items.size());
@@ -323,8 +272,6 @@ LRESULT CALLBACK combobox_proc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam)
         if (lParam)
             InvalidateRect(h, nullptr, FALSE);
         return 0;
-    case WM_GETFONT:
-        return font_of(h);
     case WM_NCDESTROY:
         if (s && s->list && IsWindow(s->list))
             DestroyWindow(s->list);
@@ -525,50 +472,7 @@ LRESULT CALLBACK combobox_proc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam)
         return TRUE;
     }
     default:
-        return DefWindowProc(h, msg, wParam, lParam);
-    }
-}
-
-LRESULT CALLBACK listbox_proc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam)
-{
-    switch (msg) {
-    case WM_NCCREATE:
-        set_state(h, new list_state);
-        return DefWindowProc(h, msg, wParam, lParam);
-    case WM_NCDESTROY:
-        drop_state<list_state>(h);
-        return 0;
-    case WM_PAINT:
-        paint_list(h);
-        return 0;
-    case WM_ERASEBKGND:
-        return 1;
-    case WM_MOUSEACTIVATE:
-        return MA_NOACTIVATE;
-    case WM_VSCROLL: {
-        list_state* ls = state_of<list_state>(h);
-        combo_state* s = ls ? state_of<combo_state>(ls->combo) : nullptr;
-        if (!s)
-            return 0;
-        int rows = visible_rows(ls->combo, *s);
-        int top = s->top;
-        switch (LOWORD(wParam)) {
-        case SB_LINEUP:        --top; break;
-        case SB_LINEDOWN:      ++top; break;
-        case SB_PAGEUP:        top -= rows; break;
-        case SB_PAGEDOWN:      top += rows; break;
-        case SB_THUMBTRACK:
-        case SB_THUMBPOSITION: top = HIWORD(wParam); break;
-        default: return 0;
-        }
-        int count = static_cast<int>(s->items.size());
-        s->top = std::max(0, std::min(top, std::max(0, count - rows)));
-        SetScrollPos(h, SB_VERT, s->top, TRUE);
-        InvalidateRect(h, nullptr, FALSE);
-        return 0;
-    }
-    default:
-        return DefWindowProc(h, msg, wParam, lParam);
+        return default_control_proc(h, msg, wParam, lParam);
     }
 }
 

@@ -31,6 +31,21 @@ void register_classes()
     add_system_class("COMBOLBOX", listbox_proc, CS_DBLCLKS | CS_SAVEBITS, extra);
 }
 
+LRESULT default_control_proc(HWND control, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    switch (msg) {
+    case WM_GETFONT:
+        return font_of(control);
+    case WM_SETFONT:
+        set_font(control, static_cast<HFONT>(wParam));
+        if (lParam)
+            InvalidateRect(control, nullptr, FALSE);
+        return 0;
+    default:
+        return DefWindowProc(control, msg, wParam, lParam);
+    }
+}
+
 DWORD style_of(HWND hwnd)
 {
     window* w = find(hwnd);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include <windows.h>
@@ -12,7 +13,9 @@
 
 namespace tolvar::user::controls {
 
-// Registers BUTTON, EDIT, STATIC, SCROLLBAR, COMBOBOX and LISTBOX (shared by every instance).
+// Registers BUTTON, EDIT, STATIC, SCROLLBAR, COMBOBOX and COMBOLBOX, a combo box's drop-down
+// list (shared by every instance). There is no stand-alone LISTBOX class: a dialog item of
+// that class is left out of its dialog, as one of any unknown class is.
 void register_classes();
 
 LRESULT CALLBACK button_proc(HWND, UINT, WPARAM, LPARAM);
@@ -20,9 +23,11 @@ LRESULT CALLBACK edit_proc(HWND, UINT, WPARAM, LPARAM);
 LRESULT CALLBACK static_proc(HWND, UINT, WPARAM, LPARAM);
 LRESULT CALLBACK scrollbar_proc(HWND, UINT, WPARAM, LPARAM);
 LRESULT CALLBACK combobox_proc(HWND, UINT, WPARAM, LPARAM);
-LRESULT CALLBACK listbox_proc(HWND, UINT, WPARAM, LPARAM);
+LRESULT CALLBACK listbox_proc(HWND, UINT, WPARAM, LPARAM);   // COMBOLBOX
 
-// A control keeps its state in a heap record whose address lies in its extra bytes.
+// A control keeps its state in a heap record whose address lies in its extra bytes. The
+// window's record owns it, so it goes with the window also when the window is dropped without
+// WM_NCDESTROY; drop_state frees it sooner.
 template <class T>
 T* state_of(HWND hwnd)
 {
@@ -34,18 +39,26 @@ T* state_of(HWND hwnd)
     return p;
 }
 
+// Takes `p` (made with new) for the control's state.
 template <class T>
 void set_state(HWND hwnd, T* p)
 {
-    if (window* w = find(hwnd); w && w->extra.size() >= sizeof p)
+    std::unique_ptr<T> owned(p);
+    if (window* w = find(hwnd); w && w->extra.size() >= sizeof p) {
         std::memcpy(w->extra.data(), &p, sizeof p);
+        w->control_state = std::move(owned);
+    }
 }
 
 template <class T>
 void drop_state(HWND hwnd)
 {
-    delete state_of<T>(hwnd);
-    set_state<T>(hwnd, static_cast<T*>(nullptr));
+    if (window* w = find(hwnd)) {
+        T* none = nullptr;
+        if (w->extra.size() >= sizeof none)
+            std::memcpy(w->extra.data(), &none, sizeof none);
+        w->control_state.reset();
+    }
 }
 
 DWORD style_of(HWND hwnd);
@@ -56,6 +69,11 @@ bool has_focus(HWND hwnd);
 HBRUSH parent_colours(HWND control, HDC dc);
 // WM_COMMAND to the parent: the control's identifier and a notification code.
 void notify(HWND control, WORD code);
+
+// What the controls that show text do alike, for the messages a control's procedure does not
+// handle itself: WM_GETFONT gives the control's font, WM_SETFONT sets it (repainting when
+// lParam asks), anything else goes to DefWindowProc.
+LRESULT default_control_proc(HWND control, UINT msg, WPARAM wParam, LPARAM lParam);
 
 // The font set with WM_SETFONT (the System font until then), per control.
 HFONT font_of(HWND control);

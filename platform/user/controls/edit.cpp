@@ -344,13 +344,6 @@ LRESULT CALLBACK edit_proc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam)
         return 1;
     case WM_GETDLGCODE:
         return DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
-    case WM_SETFONT:
-        set_font(h, static_cast<HFONT>(wParam));
-        if (lParam)
-            InvalidateRect(h, nullptr, FALSE);
-        return 0;
-    case WM_GETFONT:
-        return font_of(h);
     case WM_SETTEXT:
         if (!s)
             return FALSE;
@@ -477,7 +470,7 @@ LRESULT CALLBACK edit_proc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam)
             w->style = wParam ? (w->style | ES_READONLY) : (w->style & ~static_cast<DWORD>(ES_READONLY));
         return TRUE;
     default:
-        return DefWindowProc(h, msg, wParam, lParam);
+        return default_control_proc(h, msg, wParam, lParam);
     }
 }
 

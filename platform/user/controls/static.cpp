@@ -116,13 +116,6 @@ LRESULT CALLBACK static_proc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam)
         return 1;
     case WM_GETDLGCODE:
         return DLGC_STATIC;
-    case WM_SETFONT:
-        set_font(h, static_cast<HFONT>(wParam));
-        if (lParam)
-            InvalidateRect(h, nullptr, FALSE);
-        return 0;
-    case WM_GETFONT:
-        return font_of(h);
     case WM_SETTEXT:
         DefWindowProc(h, msg, wParam, lParam);
         if (kind_of(h) != SS_ICON)
@@ -144,7 +137,7 @@ LRESULT CALLBACK static_proc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam)
     case STM_GETICON:
         return s ? s->icon : 0;
     default:
-        return DefWindowProc(h, msg, wParam, lParam);
+        return default_control_proc(h, msg, wParam, lParam);
     }
 }
 

@@ -1,10 +1,9 @@
-#include "user/session.h"
+#include "user/desktop_life.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
-#include "dos/watcher.h"
 #include "host/trace.h"
 #include "user/dialog.h"
 #include "user/event_loop.h"
@@ -25,27 +24,8 @@ void default_end(unsigned)
 
 } // namespace
 
-// Changes that other programs make on disk reach the program inside its own loop.
-static void watch_outside_changes()
-{
-    static bool watching = false;
-    if (watching)
-        return;
-    int fd = dos::change_watch_descriptor();
-    if (fd >= 0) {
-        watch_descriptor(fd, [] { dos::deliver_outside_changes(); });
-        watching = true;
-    }
-}
-
 void start_desktop(int width, int height)
 {
-    watch_outside_changes();
-    if (desktop_exists() && framebuffer().width == width && framebuffer().height == height) {
-        stop_desktop();
-        create_desktop(width, height);
-        return;
-    }
     if (desktop_exists())
         stop_desktop();
     create_desktop(width, height);

@@ -16,11 +16,11 @@
 #include <vector>
 
 #include "gdi/icon.h"
-#include "host/backend.h"
-#include "host/drop_position.h"
-#include "host/options.h"
+#include "start/backends.h"
+#include "start/drop_position.h"
+#include "start/options.h"
 #include "user/input.h"
-#include "user/session.h"
+#include "user/desktop_life.h"
 
 namespace tolvar::host {
 
@@ -109,7 +109,7 @@ public:
 
     const char* name() const override { return "sdl"; }
 
-    void present(const gdi::surface& fb, const RECT& changed) override
+    void present(const frame& fb, const RECT& changed) override
     {
         SDL_Rect r{changed.left, changed.top, changed.right - changed.left, changed.bottom - changed.top};
         const uint32_t* start = fb.pixels + static_cast<size_t>(changed.top) * fb.stride + changed.left;

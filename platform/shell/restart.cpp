@@ -1,4 +1,4 @@
-#include "shell/session.h"
+#include "shell/restart.h"
 
 #include <unistd.h>
 
@@ -8,12 +8,20 @@
 
 #include "host/instance_lock.h"
 #include "host/process.h"
-#include "host/script.h"
 #include "host/trace.h"
 
 namespace tolvar::shell {
 
 const char restart_marker[] = "TOLVAR_RESTARTED";
+
+namespace {
+std::function<void()> before_restart;
+}
+
+void set_restart_preparation(std::function<void()> prepare)
+{
+    before_restart = std::move(prepare);
+}
 
 std::vector<std::string> own_arguments()
 {
@@ -46,7 +54,8 @@ void restart_self()
     host::hand_over_children();
     std::fflush(nullptr);
     setenv(restart_marker, "1", 1);
-    setenv(host::script_resume_variable, std::to_string(host::script_resume_point()).c_str(), 1);
+    if (before_restart)
+        before_restart();
     execv("/proc/self/exe", argv.data());
 }
 

@@ -1,4 +1,4 @@
-#include "host/drop_position.h"
+#include "start/drop_position.h"
 
 namespace tolvar::host {
 

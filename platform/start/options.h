@@ -4,13 +4,11 @@
 #include <optional>
 #include <string>
 
+#include "dos/clock.h"
+
 namespace tolvar::host {
 
-struct calendar_date {
-    int year = 1980;
-    int month = 1;   // 1 to 12
-    int day = 1;     // 1 to 31
-};
+using calendar_date = dos::calendar_date;
 
 struct options {
     std::string config_path;          // empty: $XDG_CONFIG_HOME/tolvar/host.ini
@@ -47,7 +45,8 @@ struct screen_fit {
 };
 screen_fit fit_screen(int display_width, int display_height, int scale);
 
-// The options of this run, as main() set them (defaults in tests).
+// The options of this run, as main() set them (defaults in tests). Setting them hands the
+// settings that lower modules follow (the date, --no-exec) down to those modules.
 const options& current_options();
 void set_current_options(const options& given);
 

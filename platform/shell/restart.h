@@ -2,6 +2,7 @@
 // starts itself again.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,5 +16,9 @@ std::vector<std::string> own_arguments();
 // The new start finds this variable set in its environment (main() takes it away again).
 void restart_self();
 extern const char restart_marker[];
+
+// What the run hands to its next start (the script's place, say): called by restart_self just
+// before the process replaces itself. None unless set.
+void set_restart_preparation(std::function<void()> prepare);
 
 } // namespace tolvar::shell

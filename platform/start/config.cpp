@@ -1,6 +1,7 @@
 // The host configuration: read with the profile parser, checked whole before anything is served,
 // and written with its defaults on the first run.
-#include "host/config.h"
+#include "start/config.h"
+#include "start/settings.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -445,6 +446,7 @@ const host_config& current_config()
 void set_current_config(const host_config& config)
 {
     current() = std::make_unique<host_config>(config);
+    hand_down_programs(config);
 }
 
 } // namespace tolvar::host

@@ -1,21 +1,21 @@
-#include "host/start.h"
+#include "start/start.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "dos/drive_config.h"
-#include "host/config.h"
-#include "host/desktop_host.h"
+#include "start/config.h"
+#include "start/desktop_host.h"
 #include "host/instance_lock.h"
-#include "host/options.h"
+#include "start/options.h"
+#include "start/settings.h"
 #include "host/process.h"
 #include "host/trace.h"
-#include "kernel/kernel.h"
 #include "resources/registry.h"
 #include "shell/drops.h"
 #include "shell/launch.h"
-#include "shell/session.h"
+#include "shell/restart.h"
 
 namespace tolvar::host {
 
@@ -43,8 +43,7 @@ int run_program(int argc, char** argv, program_entry entry, const char* resource
         return 2;
     }
     set_current_config(config);
-    kernel::startup(config);
-    if (!dos::configure_drives(config, dos::default_state_directory())) {
+    if (!start_kernel_and_drives(config, dos::default_state_directory())) {
         std::fprintf(stderr, "tolvar: the drives of %s cannot be set up\n", config.file_path.c_str());
         return 2;
     }

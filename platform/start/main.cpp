@@ -1,7 +1,7 @@
 // The host's entry point: the stand-in starts the host and then the program's WINMAIN.
 #include <windows.h>
 
-#include "host/start.h"
+#include "start/start.h"
 
 int PASCAL WINMAIN(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine, int nCmdShow);
 

@@ -16,7 +16,7 @@
 
 #include <windows.h>
 
-#include "host/start.h"
+#include "start/start.h"
 
 namespace fs = std::filesystem;
 

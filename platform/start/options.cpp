@@ -1,4 +1,5 @@
-#include "host/options.h"
+#include "start/options.h"
+#include "start/settings.h"
 
 #include <tolvar_host.h>
 
@@ -206,7 +207,11 @@ screen_fit fit_screen(int display_width, int display_height, int scale)
 }
 
 const options& current_options() { return the_options; }
-void set_current_options(const options& given) { the_options = given; }
+void set_current_options(const options& given)
+{
+    the_options = given;
+    hand_down_options(given);
+}
 
 } // namespace tolvar::host
 

@@ -1,6 +1,6 @@
 // Input scripts: the parser, key names, and the runner that plays the commands from the
 // message loop's idle point, one input event at a time, as a user would give them.
-#include "host/script.h"
+#include "start/script.h"
 
 #include <algorithm>
 #include <chrono>
@@ -16,7 +16,7 @@
 #include "kernel/program_time.h"
 #include "user/event_loop.h"
 #include "user/input.h"
-#include "user/session.h"
+#include "user/desktop_life.h"
 #include "user/wm.h"
 
 namespace tolvar::host {

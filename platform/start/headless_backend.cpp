@@ -1,6 +1,6 @@
 // The headless backend: the desktop lives in memory; input comes from scripts and tests,
 // and `shot` reads the framebuffer directly.
-#include "host/backend.h"
+#include "start/backends.h"
 
 namespace tolvar::host {
 
@@ -9,7 +9,7 @@ namespace {
 class headless_backend final : public backend {
 public:
     const char* name() const override { return "headless"; }
-    void present(const gdi::surface&, const RECT&) override {}
+    void present(const frame&, const RECT&) override {}
     void wait(pollfd* fds, size_t count, int timeout_ms) override { poll(fds, count, timeout_ms); }
     void set_cursor(HCURSOR) override {}
 };

@@ -1,4 +1,4 @@
-#include "host/desktop_host.h"
+#include "start/desktop_host.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,12 +10,13 @@
 #include <cstring>
 
 #include "gdi/palette.h"
-#include "host/backend.h"
-#include "host/config.h"
-#include "host/options.h"
-#include "host/script.h"
+#include "start/backends.h"
+#include "start/config.h"
+#include "start/options.h"
+#include "start/script.h"
+#include "start/settings.h"
 #include "user/event_loop.h"
-#include "user/session.h"
+#include "user/desktop_life.h"
 
 namespace tolvar::host {
 
@@ -113,6 +114,7 @@ bool start_desktop_host(const options& given, std::string& message, int& exit_co
                            : colors == "256" ? gdi::colour_depth::palette256
                                              : gdi::colour_depth::vga16);
     user::start_desktop(width, height);
+    connect_modules();
     user::set_backend(the_backend.get());
     if (!given.script_path.empty()) {
         size_t first = 0;

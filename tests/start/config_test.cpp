@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "host/config.h"
+#include "start/config.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "host/options.h"
+#include "start/options.h"
 
 using tolvar::host::options;
 using tolvar::host::parse_options;

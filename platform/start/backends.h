@@ -1,0 +1,20 @@
+// The two display backends a run can start with: `sdl` shows the desktop in a host window and
+// feeds its input into the input path; `headless` keeps the desktop in memory.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "host/backend.h"
+
+namespace tolvar::host {
+
+std::unique_ptr<backend> make_headless_backend();
+// Null, with the reason in `error`, when SDL cannot start or there is no display. With
+// `fullscreen` the window covers the display; with `auto_size` the desktop's size (width and
+// height, set on success) comes from the display (fit_screen). A scale (`scale` above 0) too
+// large for the display is brought down to the largest that fits, and `warning` says so.
+std::unique_ptr<backend> make_sdl_backend(int& width, int& height, int scale, bool fullscreen, bool auto_size,
+                                          std::string& error, std::string& warning);
+
+} // namespace tolvar::host
