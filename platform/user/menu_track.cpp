@@ -9,6 +9,7 @@
 
 #include "host/trace.h"
 #include "user/event_loop.h"
+#include "user/input.h"
 #include "user/menu.h"
 #include "user/mnemonic.h"
 #include "user/modal.h"
@@ -289,6 +290,10 @@ long track_menu(const track_request& request)
     ShowWindow(t.popup, SW_SHOWNA);
     host::trace_escaped("menu", {menu_trace_text(*m)});
 
+    // A menu pushed back from the screen's edge may lie under the pointer that opened it: the
+    // release of the press that opened it chooses nothing until the pointer has moved.
+    POINT opened_at = pointer_position();
+    bool pointer_moved = false;
     bool either = (request.flags & TPM_RIGHTBUTTON) != 0;
     auto tracked = [&](UINT message) {
         bool left = message == WM_LBUTTONDOWN || message == WM_LBUTTONUP;
@@ -310,9 +315,12 @@ long track_menu(const track_request& request)
         if (take_raw_mouse(p, message, mk)) {
             switch (message) {
             case WM_MOUSEMOVE:
+                if (p.x != opened_at.x || p.y != opened_at.y)
+                    pointer_moved = true;
                 set_hot(t, item_at(t, p));
                 break;
             case WM_LBUTTONDOWN: case WM_RBUTTONDOWN: case WM_MBUTTONDOWN:
+                pointer_moved = true;   // a new press: its release is a choice
                 if (!inside_menu(t, p)) {
                     // The second press of a double click on the system-menu box that
                     // opened this menu chooses Close.
@@ -332,6 +340,8 @@ long track_menu(const track_request& request)
                 set_hot(t, item_at(t, p));
                 break;
             case WM_LBUTTONUP: case WM_RBUTTONUP:
+                if (!pointer_moved && p.x == opened_at.x && p.y == opened_at.y)
+                    break;
                 if (tracked(message) && inside_menu(t, p)) {
                     long id = choose(item_at(t, p));
                     if (id >= 0)

@@ -137,6 +137,35 @@ TEST_F(Menus, OpenedOnAPressTheReleaseOverAnItemChooses)
     EXPECT_EQ(chosen(), std::vector<WPARAM>{5});
 }
 
+TEST_F(Menus, PushedUnderThePointerAtTheScreensCornerTheReleaseChoosesNothing)
+{
+    // Opened on a right press in the bottom-right corner, the menu is pushed back onto the
+    // screen and lies under the pointer; the release of that press, the pointer unmoved, is no
+    // choice. Once the pointer has moved, a release over an item chooses it.
+    const int x = 630, y = 470;
+    desktop.when_waiting([&] {
+        HWND popup = tolvar::user::open_popup_window();
+        ASSERT_TRUE(popup);
+        RECT shown;
+        GetWindowRect(popup, &shown);
+        ASSERT_TRUE(x >= shown.left && x < shown.right && y >= shown.top && y < shown.bottom)
+            << "the menu lies under the pointer";
+        desktop.release(mouse_button::right, x, y);
+    });
+    desktop.when_waiting([&] {
+        EXPECT_TRUE(tolvar::user::open_popup_window()) << "still open after the release";
+        POINT p = item_centre("About...");
+        desktop.move(p.x, p.y);
+        desktop.click(p.x, p.y, mouse_button::right);
+    });
+    tolvar::user::inject_button(mouse_button::right, true, x, y);
+    MSG m;
+    while (PeekMessage(&m, 0, WM_RBUTTONDOWN, WM_RBUTTONDOWN, PM_REMOVE)) {
+    }
+    TrackPopupMenu(menu, TPM_CENTERALIGN | TPM_RIGHTBUTTON, x, y, 0, owner, nullptr);
+    EXPECT_EQ(chosen(), std::vector<WPARAM>{12});
+}
+
 TEST_F(Menus, Keyboard)
 {
     struct row {
