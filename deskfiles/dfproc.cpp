@@ -233,41 +233,42 @@ static void FolderDrop(HWND hWnd, LPWindowMem lpWin, WPARAM Keys)
     BOOL AllPassed = TRUE, Stopped = FALSE;
 
     Target.hWnd = hWnd;
-    if (BeginBusy(BUSY_OPERATION) == -1)
-        return;
     if (lpWin->Type == WIN_DFFOLDER) {
-        /* A drive dragged from the drive window is never copied or moved. */
+        /* A drive dragged from the drive window is never copied or moved. The move holds the
+         * busy count itself, on its own copies of the records. */
         if (Source.Type != WIN_DISK)
             MoveFile(&Source, &Target, 50, 20,
                      (Keys & ~(WPARAM)(MK_LBUTTON | MK_RBUTTON | MK_MBUTTON)) == MK_CONTROL ? 2 : 1);
-    } else {
-        OwnArgs(lpWin, Args);
-        for (hSel = Source.hFirstSel; hSel;) {
-            LPSelEntry lpSel = (LPSelEntry)GlobalLock(hSel);
-            HGLOBAL hNext, hIcon;
-            LPIconRecord lpIcon;
-            char Full[128];
-
-            if (!lpSel)
-                break;
-            hNext = lpSel->hNextSel;
-            hIcon = GetIconHandle(&Source, lpSel->IconIndex);
-            GlobalUnlock(hSel);
-            lpIcon = hIcon ? (LPIconRecord)GlobalLock(hIcon) : NULL;
-            if (lpIcon) {
-                IconFullPath(lpIcon, Full, sizeof(Full));
-                GlobalUnlock(hIcon);
-                if (!Stopped && !AppendArg(Args, Full))
-                    Stopped = TRUE;
-                if (Stopped)
-                    AllPassed = FALSE;
-            }
-            hSel = hNext;
-        }
-        if (!AllPassed)
-            TellNotAllPassed();
-        StartWithArgs(&Target, Args);
+        return;
     }
+    if (BeginBusy(BUSY_OPERATION) == -1)
+        return;
+    OwnArgs(lpWin, Args);
+    for (hSel = Source.hFirstSel; hSel;) {
+        LPSelEntry lpSel = (LPSelEntry)GlobalLock(hSel);
+        HGLOBAL hNext, hIcon;
+        LPIconRecord lpIcon;
+        char Full[128];
+
+        if (!lpSel)
+            break;
+        hNext = lpSel->hNextSel;
+        hIcon = GetIconHandle(&Source, lpSel->IconIndex);
+        GlobalUnlock(hSel);
+        lpIcon = hIcon ? (LPIconRecord)GlobalLock(hIcon) : NULL;
+        if (lpIcon) {
+            IconFullPath(lpIcon, Full, sizeof(Full));
+            GlobalUnlock(hIcon);
+            if (!Stopped && !AppendArg(Args, Full))
+                Stopped = TRUE;
+            if (Stopped)
+                AllPassed = FALSE;
+        }
+        hSel = hNext;
+    }
+    if (!AllPassed)
+        TellNotAllPassed();
+    StartWithArgs(&Target, Args);
     EndBusy(BUSY_OPERATION);
 }
 

@@ -133,6 +133,26 @@ TEST_F(DeskFileProcedure, IconsFromAFolderWindowBecomeArgumentsOfAProgram)
     EXPECT_EQ(execs()[1], "exec\tc:\\\\docs\\\\edit.exe\t/p c:\tc:\\\\docs\\\\\t5");
 }
 
+TEST_F(DeskFileProcedure, IconsDroppedOnADirectoryMoveIntoItAndWithCtrlAreCopied)
+{
+    fs::path a = file("docs/a.txt", 3);
+    fs::path b = file("docs/b.txt", 5);
+    fs::path backup = dir("backup");
+    make("Backup", "backup", "c:\\", "", 560, 440);
+    HWND docs = open(open_c(), "docs");
+    drag_selection(docs, { "a.txt" }, POINT{ 570, 450 });   // with Ctrl: a copy
+    EXPECT_TRUE(fs::exists(a));
+    EXPECT_EQ(fs::file_size(backup / "a.txt"), 3u);
+
+    POINT from = on_icon(docs, index_of(docs, "b.txt"));
+    desk->drag(from.x, from.y, 570, 450, 6);                // a move
+    ASSERT_TRUE(pump()) << desk->failure();
+    EXPECT_FALSE(fs::exists(b));
+    EXPECT_EQ(fs::file_size(backup / "b.txt"), 5u);
+    EXPECT_TRUE(execs().empty()) << "nothing is started";
+    EXPECT_EQ(hDropWnd, (HWND)0);
+}
+
 TEST_F(DeskFileProcedure, NamesThatDoNotFitAreLeftOutAndTheUserIsTold)
 {
     file("docs/edit.exe");
