@@ -7,6 +7,7 @@
 
 #include <commdlg.h>
 
+#include "deskfiles/deskfiles.h"
 #include "resources/ids.h"
 #include "testing/screenshot.h"
 
@@ -317,6 +318,48 @@ TEST_F(Preferences, SwitchingTheTrashcanOffClosesIt)
     EXPECT_EQ(TrashOn, 0);
     EXPECT_EQ(option("Trashcan"), "NO");
     DestroyWindow(trash);
+}
+
+TEST_F(Preferences, TheTrashcanAndTheDeskFileButtonsFollowAtOnce)
+{
+    file("notes.txt");
+    write_profile("[options]\nStatusBar=no\nTrashcan=no\n[deskfiles]\n"
+                  "notes.txt=Name=notes.txt Path=c:\\ Args=[] Icon=c:\\notes.txt INum=0 Lock=OFF Cap=OFF X=500 Y=400\n");
+    ReadOptions();
+    ASSERT_EQ(OpenDFPWindow(program_instance), 0);
+    InitDeskFiles = 1;
+    ShowDeskFiles(program_instance);
+    InitDeskFiles = 0;
+    auto button = [] { return FindWindow("DeskFile", "notes.txt"); };
+    auto size_of = [](HWND h) {
+        RECT r;
+        GetWindowRect(h, &r);
+        return std::make_pair(r.right - r.left, r.bottom - r.top);
+    };
+    ASSERT_TRUE(button());
+    EXPECT_EQ(size_of(button()), std::make_pair(40, 40));
+    HWND w = folder();
+
+    // Small Buttons and the Trashcan switched on: rebuilt small, and the can shown.
+    preferences(w, [&](HWND dlg) {
+        press_button(dlg, IDC_SMALLBUTTONS);
+        press_button(dlg, IDC_SHOWTRASH);
+        press_button(dlg, IDOK);
+    });
+    ASSERT_TRUE(button());
+    EXPECT_EQ(size_of(button()), std::make_pair(26, 26));
+    EXPECT_TRUE(FindWindow("TLTrash", "Trash")) << "the Trashcan is shown";
+
+    // OK with Small Buttons left as it is: the same button, not made again.
+    HWND before = button();
+    preferences(w, [&](HWND dlg) {
+        press_button(dlg, IDC_SHOWTRASH);
+        press_button(dlg, IDOK);
+    });
+    EXPECT_EQ(button(), before);
+    ASSERT_TRUE(pump());
+    EXPECT_FALSE(FindWindow("TLTrash", "Trash")) << "the Trashcan is closed";
+    DestroyDFParent();
 }
 
 TEST_F(Preferences, TheDialogWithItsPreviewAndTheColourChooser)
