@@ -14,6 +14,7 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include "dos/listed_entry.h"
 #include "dos/short_names.h"
 
 namespace tolvar::dos {
@@ -203,6 +204,7 @@ std::shared_ptr<const dir_table> cached_directory_table(const std::string& host_
 
 void note_added(const std::string& host_dir, const std::string& host_name)
 {
+    forget_listed_entry();
     auto it = find_cached(host_dir);
     if (it == cache().end())
         return;
@@ -226,6 +228,7 @@ void note_added(const std::string& host_dir, const std::string& host_name)
 
 void note_removed(const std::string& host_dir, const std::string& host_name)
 {
+    forget_listed_entry();
     auto it = find_cached(host_dir);
     if (it == cache().end())
         return;
@@ -248,6 +251,7 @@ void note_removed(const std::string& host_dir, const std::string& host_name)
 
 void before_own_change(const std::string& host_dir)
 {
+    forget_listed_entry();
     auto it = find_cached(host_dir);
     if (it == cache().end())
         return;
@@ -258,12 +262,17 @@ void before_own_change(const std::string& host_dir)
 
 void forget_directory(const std::string& host_dir)
 {
+    forget_listed_entry();
     auto it = find_cached(host_dir);
     if (it != cache().end())
         cache().erase(it);
 }
 
-void clear_name_cache() { cache().clear(); }
+void clear_name_cache()
+{
+    forget_listed_entry();
+    cache().clear();
+}
 
 std::string short_name_in(const std::string& host_dir, const std::string& host_name, bool gone)
 {

@@ -16,6 +16,7 @@
 #include <dos_runtime.h>
 
 #include "dos/attributes.h"
+#include "dos/listed_entry.h"
 #include "dos/name_cache.h"
 #include "dos/resolve.h"
 #include "dos/short_names.h"
@@ -32,6 +33,8 @@ struct search_state {
     std::shared_ptr<const dir_table> table;
     std::string host_dir;
     std::string parent_dir;  // empty for a root
+    std::string dos_dir;
+    int drive = 0;
     std::string pattern;
     int mask = 0;
     int dir_fd = -1;
@@ -158,6 +161,7 @@ bool step(search_state& s, struct ffblk* block)
         entry_facts facts = facts_of(path, entry.host, st);
         if (!admitted(facts.attrib, s.mask))
             continue;
+        remember_listed_entry(s.drive, s.dos_dir, s.host_dir, entry.host, entry.shown, st);
         fill(block, facts, entry.shown);
         if (!s.gave_entry) {
             s.gave_entry = true;
@@ -182,6 +186,7 @@ int findfirst(const char* pathname, struct ffblk* block, int attrib)
     if (!block)
         return fail(dos_failure(dos_file_not_found));
     std::memset(block->ff_reserved, 0, sizeof block->ff_reserved);
+    forget_listed_entry();
     resolved_path resolved;
     if (failure f = resolve_path(pathname, path_use::search, resolved))
         return fail(f);
@@ -204,6 +209,8 @@ int findfirst(const char* pathname, struct ffblk* block, int attrib)
     if (state->dir_fd < 0)
         return fail(from_host_errno(errno, true));
     state->host_dir = resolved.host_dir;
+    state->dos_dir = resolved.dos_dir;
+    state->drive = resolved.drive;
     state->pattern = resolved.name;
     state->mask = attrib;
     bool root = resolved.dos_dir.size() == 3;
@@ -228,6 +235,7 @@ int findfirst(const char* pathname, struct ffblk* block, int attrib)
 int findnext(struct ffblk* block)
 {
     uint32_t handle = 0;
+    forget_listed_entry();
     slot* s = block ? find_search(block, handle) : nullptr;
     if (!s)
         return fail(dos_failure(dos_no_more_files));
