@@ -17,6 +17,7 @@
 
 #include "dos/attributes.h"
 #include "dos/listed_entry.h"
+#include "dos/long_read.h"
 #include "dos/name_cache.h"
 #include "dos/resolve.h"
 #include "dos/short_names.h"
@@ -40,6 +41,7 @@ struct search_state {
     int dir_fd = -1;
     int dots_left = 0;       // "." and ".." still to give
     size_t next = 0;
+    size_t given = 0;        // entries given so far
     bool gave_entry = false;
     uint64_t started = 0;
 };
@@ -53,6 +55,12 @@ struct search_table {
     std::vector<slot> slots;
     uint64_t serial = 0;
 };
+
+long_read_hook& read_hook()
+{
+    static long_read_hook hook = nullptr;
+    return hook;
+}
 
 search_table& searches()
 {
@@ -174,6 +182,8 @@ bool step(search_state& s, struct ffblk* block)
 
 } // namespace
 
+void set_long_read_hook(long_read_hook hook) { read_hook() = hook; }
+
 } // namespace tolvar::dos
 
 using namespace tolvar::dos;
@@ -239,6 +249,13 @@ int findnext(struct ffblk* block)
     slot* s = block ? find_search(block, handle) : nullptr;
     if (!s)
         return fail(dos_failure(dos_no_more_files));
+    // A long read lets the desktop paint now and then; the hook may run other searches.
+    if (++s->state->given % long_read_step == 0 && read_hook()) {
+        read_hook()();
+        s = find_search(block, handle);
+        if (!s)
+            return fail(dos_failure(dos_no_more_files));
+    }
     if (step(*s->state, block))
         return 0;
     release(*s);
