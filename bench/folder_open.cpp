@@ -107,6 +107,7 @@ struct cold_image {
         if (run({ "mount", "-t", "ext4", device, mount_point }) != 0)
             return fail("the image could not be mounted (mount)");
         mounted = true;
+        rmdir((mount_point + "/lost+found").c_str());   // the folder holds the files alone
         return true;
     }
     bool remount()
@@ -138,7 +139,7 @@ struct cold_image {
 };
 
 // One tree, one desktop and one drive window for the whole run, with c:\f10000, c:\f100000,
-// c:\f300000 and c:\cold100000 (the image's mount point).
+// c:\f300000 and c:\cold100k (the image's mount point).
 struct folders {
     std::unique_ptr<tolvar::testing::host_tree> tree;
     std::unique_ptr<tolvar::testing::test_desktop> desk;
@@ -152,7 +153,7 @@ struct folders {
         for (int count : { 10000, 100000, 300000 })
             if (!bench::make_users_folder(host_path("f" + std::to_string(count)), count))
                 std::abort();
-        cold_ready = cold.make(host_path("cold" + std::to_string(cold_files))) &&
+        cold_ready = cold.make(host_path("cold100k")) &&
                      bench::make_users_folder(cold.mount_point, cold_files) && cold.remount();
         if (!cold_ready && cold.why_not.empty())
             cold.why_not = "the folder could not be made on the image";
@@ -257,8 +258,13 @@ void open_folder(benchmark::State& state, const std::string& name, int count, st
         state.SkipWithError(("no cold case: " + f.cold.why_not).c_str());
         return;
     }
-    // The most that opening this folder ever added, over every run of the process.
-    long added = 0;
+    // The most that opening this folder ever added, over every run of the process: the first
+    // opening finds a heap without room left by earlier windows of the same size.
+    static std::vector<std::pair<std::string, long>> most;
+    auto it = std::find_if(most.begin(), most.end(), [&](const auto& m) { return m.first == name; });
+    if (it == most.end())
+        it = most.insert(most.end(), { name, 0L });
+    long& added = it->second;
     LONG icons = 0;
     if (how == start::again)
         f.close_folder(f.open_folder(name));
@@ -281,7 +287,8 @@ void open_folder(benchmark::State& state, const std::string& name, int count, st
     }
     // Ten subfolders and ".." besides the files.
     if (icons != count + 11)
-        state.SkipWithError("the window missed items");
+        state.SkipWithError(("the window has " + std::to_string(icons) + " items, not " +
+                             std::to_string(count + 11)).c_str());
     state.counters["icons"] = static_cast<double>(icons);
     state.counters["rss_added_MB"] = static_cast<double>(added) / 1024.0;
 }
@@ -329,8 +336,8 @@ void BM_FolderOpenUsersShape100k(benchmark::State& s) { open_folder(s, "f100000"
 void BM_FolderOpenUsersShape100k_anchor(benchmark::State& s) { list_folder(s, "f100000", start::fresh); }
 void BM_FolderOpenUsersShape300k(benchmark::State& s) { open_folder(s, "f300000", 300000, start::fresh); }
 void BM_FolderOpenUsersShape300k_anchor(benchmark::State& s) { list_folder(s, "f300000", start::fresh); }
-void BM_FolderOpenUsersShape100kCold(benchmark::State& s) { open_folder(s, "cold100000", cold_files, start::cold); }
-void BM_FolderOpenUsersShape100kCold_anchor(benchmark::State& s) { list_folder(s, "cold100000", start::cold); }
+void BM_FolderOpenUsersShape100kCold(benchmark::State& s) { open_folder(s, "cold100k", cold_files, start::cold); }
+void BM_FolderOpenUsersShape100kCold_anchor(benchmark::State& s) { list_folder(s, "cold100k", start::cold); }
 void BM_FolderReopenUsersShape100k(benchmark::State& s) { open_folder(s, "f100000", 100000, start::again); }
 void BM_FolderReopenUsersShape100k_anchor(benchmark::State& s) { list_folder(s, "f100000", start::fresh); }
 void BM_FolderUpdateUsersShape100k(benchmark::State& s) { update_folder(s, "f100000", 100000); }
