@@ -1,5 +1,6 @@
-// The desktop's speed: a full repaint of a 640 by 480 desktop with five overlapping windows
-// of 60 icons and labels each, and a script of 1,000 input events run headless.
+// The desktop's speed: a script of 1,000 input events run headless over five overlapping
+// windows of 60 icons and labels each (the full repaint of the program's own windows is in
+// folder_repaint.cpp).
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -75,18 +76,6 @@ void pump()
         DispatchMessage(&msg);
     }
 }
-
-void BM_FullRepaint(benchmark::State& state)
-{
-    make_desktop();
-    pump();
-    for (auto _ : state) {
-        RedrawWindow(0, nullptr, 0, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_ERASENOW);
-        pump();
-    }
-    tolvar::user::stop_desktop();
-}
-BENCHMARK(BM_FullRepaint)->Unit(benchmark::kMillisecond);
 
 std::string thousand_events()
 {

@@ -1,5 +1,7 @@
-// Listing a folder of 100,000 files (a third of them with long names, which get aliases) with
-// findfirst/findnext, against `ls -lU` of the same directory in the same run. The listing
+// Listing a folder of 100,000 files shaped as users' folders are (40% of them with long or
+// mixed-case names, which get aliases; ten subfolders; 10 to 3,000 bytes) with findfirst and
+// findnext, against `ls -lU` of the same directory in the same run; the tree is made under
+// $TMPDIR and removed at exit. The listing
 // starts from an empty name cache each time, so every short name is computed afresh.
 #include <benchmark/benchmark.h>
 
@@ -17,6 +19,7 @@
 
 #include "dos/drive_table.h"
 #include "dos/name_cache.h"
+#include "users_folder.h"
 
 extern char** environ;
 
@@ -38,31 +41,21 @@ const std::string& big_directory()
     static std::string big;
     if (!big.empty())
         return big;
-    char pattern[] = "/tmp/tolvar-bench-dos-XXXXXX";
-    if (!mkdtemp(pattern))
+    std::string pattern = bench::scratch_root() + "/tolvar-bench-dos-XXXXXX";
+    if (!mkdtemp(pattern.data()))
         std::abort();
     tree() = pattern;
     std::atexit(remove_tree);
     big = tree() + "/big";
-    std::filesystem::create_directory(big);
-    for (int i = 0; i < file_count; ++i) {
-        char name[64];
-        if (i % 3 == 0)
-            std::snprintf(name, sizeof name, "/Quarterly report number %d.document", i);
-        else
-            std::snprintf(name, sizeof name, "/f%07d.txt", i);
-        int fd = open((big + name).c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
-        if (fd < 0)
-            std::abort();
-        close(fd);
-    }
+    if (!bench::make_users_folder(big, file_count))
+        std::abort();
     tolvar::dos::clear_drives();
     tolvar::dos::add_drive('c', tree(), tolvar::dos::drive_kind::fixed);
     tolvar::dos::start_directories(2);
     return big;
 }
 
-void BM_DosListing(benchmark::State& state)
+void BM_DosListingUsersShape100k(benchmark::State& state)
 {
     big_directory();
     long entries = 0;
@@ -74,12 +67,12 @@ void BM_DosListing(benchmark::State& state)
             ++entries;
         benchmark::DoNotOptimize(entries);
     }
-    if (entries != file_count + 2)
+    if (entries != file_count + 10 + 2)
         state.SkipWithError("the listing missed entries");
 }
-BENCHMARK(BM_DosListing)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DosListingUsersShape100k)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_DosListing_anchor(benchmark::State& state)
+void BM_DosListingUsersShape100k_anchor(benchmark::State& state)
 {
     const std::string& big = big_directory();
     for (auto _ : state) {
@@ -99,7 +92,7 @@ void BM_DosListing_anchor(benchmark::State& state)
         posix_spawn_file_actions_destroy(&actions);
     }
 }
-BENCHMARK(BM_DosListing_anchor)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DosListingUsersShape100k_anchor)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

@@ -1,7 +1,9 @@
-// ExtractIcon on 10,000 files that are not programs (the common case while a folder is read
-// and whenever it is read again): each must give 1. Target: under 50 ms for all of them.
-// The first pass over a folder opens and reads every file; the "first_time" case measures that
-// pass alone, with nothing remembered from an earlier one.
+// ExtractIcon on 100,000 files named as programs that are not programs (text under an .exe
+// name): each must give 1. There are more of them than the table of remembered files held
+// before it was bounded by memory (65,536), so a pass over them shows whether the table keeps
+// them. The first pass over a folder opens and reads every file; the "first_time" case measures
+// that pass alone, with nothing remembered from an earlier one. The folder is made under
+// $TMPDIR and removed at exit.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -13,16 +15,19 @@
 #include <thread>
 #include <vector>
 
+#include <unistd.h>
+
 #include <shellapi.h>
 
 #include "dos/drive_table.h"
 #include "shell/extract_icon_host.h"
+#include "users_folder.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int file_count = 10000;
+constexpr int file_count = 100000;
 
 struct sample_folder {
     fs::path root;
@@ -30,13 +35,15 @@ struct sample_folder {
 
     sample_folder()
     {
-        const char* dir = std::getenv("TOLVAR_BENCH_DIR");
-        root = fs::path(dir ? dir : "/tmp/tolvar-bench") / "extract-icon";
+        root = fs::path(bench::scratch_root()) / ("tolvar-bench-extract-icon-" + std::to_string(getpid()));
         fs::create_directories(root);
+        static fs::path made_root;
+        made_root = root;
+        std::atexit([] { std::error_code ignored; fs::remove_all(made_root, ignored); });
         bool made = false;
         for (int i = 0; i < file_count; ++i) {
             char name[16];
-            std::snprintf(name, sizeof name, "f%07d.txt", i);
+            std::snprintf(name, sizeof name, "f%07d.exe", i);
             const fs::path path = root / name;
             if (!fs::exists(path)) {
                 std::ofstream(path) << "A text file, number " << i << ", that is no program.\r\n";
@@ -68,7 +75,7 @@ int wrong_answers()
 }
 
 // Folders read again: refreshes, a window opened once more.
-void BM_ExtractIcon_10000_not_programs(benchmark::State& state)
+void BM_ExtractIcon_100000_not_programs(benchmark::State& state)
 {
     folder();
     wrong_answers();
@@ -79,7 +86,7 @@ void BM_ExtractIcon_10000_not_programs(benchmark::State& state)
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * file_count);
 }
 
-void BM_ExtractIcon_10000_not_programs_first_time(benchmark::State& state)
+void BM_ExtractIcon_100000_not_programs_first_time(benchmark::State& state)
 {
     folder();
     for (auto _ : state) {
@@ -92,7 +99,7 @@ void BM_ExtractIcon_10000_not_programs_first_time(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_ExtractIcon_10000_not_programs)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ExtractIcon_10000_not_programs_first_time)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExtractIcon_100000_not_programs)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExtractIcon_100000_not_programs_first_time)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

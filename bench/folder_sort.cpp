@@ -60,10 +60,10 @@ void sort_in_order(benchmark::State& state, WORD sort)
 {
     big_folder folder;
     for (auto _ : state) {
-        // Each run starts from name order, so that date and size meet unsorted data.
+        // Each run starts from name order, so that date, size and extension meet data unsorted
+        // for them; name order itself starts from date order.
         state.PauseTiming();
-        SortFiles(&folder.window, SORT_NAME);
-        SortFiles(&folder.window, SORT_EXT);
+        SortFiles(&folder.window, sort == SORT_NAME ? SORT_DATE : SORT_NAME);
         state.ResumeTiming();
         SortFiles(&folder.window, sort);
     }

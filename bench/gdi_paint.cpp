@@ -67,7 +67,7 @@ void paint_folder_window(benchmark::State& state)
 BENCHMARK(paint_folder_window)->Unit(benchmark::kMicrosecond);
 
 // The anchor: one plain fill of the whole 640 by 480 desktop.
-void fill_desktop(benchmark::State& state)
+void paint_folder_window_anchor(benchmark::State& state)
 {
     scene s;
     tolvar::gdi::region all(RECT{0, 0, 640, 480});
@@ -79,7 +79,7 @@ void fill_desktop(benchmark::State& state)
     }
     tolvar::gdi::delete_surface_dc(dc);
 }
-BENCHMARK(fill_desktop)->Unit(benchmark::kMicrosecond);
+BENCHMARK(paint_folder_window_anchor)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -1,6 +1,7 @@
 // The expanding copy: a 1 GiB plain file copied by CopyLZFile's copy against `cp` of the same
 // file, and a 100 MB file in the COMPRESS form (made once with mscompress) expanded against
-// `msexpand`, each anchor measured in the same run. The samples are made once and kept in
+// `cp` of a file of the expanded size (the bytes the expansion writes), each anchor measured
+// in the same run. The samples are made once and kept in
 // $TOLVAR_BENCH_DIR (default /tmp/tolvar-bench) for later runs.
 #include <benchmark/benchmark.h>
 
@@ -143,12 +144,16 @@ void BM_CopyLZFile_expand_100MB(benchmark::State& state)
     }
 }
 
+// The anchor: copying the expanded bytes, `cp` of a file of the output's size.
 void BM_CopyLZFile_expand_100MB_anchor(benchmark::State& state)
 {
-    const fs::path target = bench_dir() / "msexpand-target.txt";
+    const fs::path target = bench_dir() / "cp-expanded-target.txt";
+    packed_sample();
+    const fs::path expanded = bench_dir() / "szdd-100MB.txt";
+    make_sample(expanded, 100'000'000);
     for (auto _ : state) {
-        if (run({ "msexpand" }, packed_sample().c_str(), target.c_str()) != 0)
-            state.SkipWithError("msexpand failed");
+        if (run({ "cp", expanded.string(), target.string() }) != 0)
+            state.SkipWithError("cp failed");
         state.PauseTiming();
         fs::remove(target);
         state.ResumeTiming();

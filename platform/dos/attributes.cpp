@@ -12,6 +12,7 @@
 #include <dos_runtime.h>
 
 #include "dos/change_report.h"
+#include "dos/listed_entry.h"
 #include "dos/resolve.h"
 
 namespace tolvar::dos {
@@ -128,6 +129,7 @@ failure read_facts(const std::string& host_path, const std::string& name, entry_
 
 failure write_attributes(const std::string& host_path, const std::string& name, unsigned attrib)
 {
+    forget_listed_entry();
     attrib &= ~static_cast<unsigned>(FA_LINK);
     if (attrib & ~stored_bits)
         return dos_failure(dos_access_denied);

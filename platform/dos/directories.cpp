@@ -87,8 +87,11 @@ int dos_chdir(const char* path)
     resolved_path resolved;
     if (!path || !*path || resolve_path(path, path_use::existing, resolved))
         return fail(dos_failure(dos_path_not_found));
-    struct stat st;
-    if (stat(resolved.host.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+    // The lookup's own status serves unless the entry is a link (or a root, which has none).
+    struct stat st = resolved.status;
+    if ((resolved.is_root || S_ISLNK(st.st_mode)) && stat(resolved.host.c_str(), &st) != 0)
+        return fail(dos_failure(dos_path_not_found));
+    if (!S_ISDIR(st.st_mode))
         return fail(dos_failure(dos_path_not_found));
     find_drive_for_update(resolved.drive)->directory = directory_part(resolved.dos);
     return 0;

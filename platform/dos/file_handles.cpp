@@ -19,6 +19,7 @@
 #include "dos/attributes.h"
 #include "dos/change_report.h"
 #include "dos/drive_table.h"
+#include "dos/listed_entry.h"
 #include "dos/name_cache.h"
 #include "dos/resolve.h"
 
@@ -80,6 +81,8 @@ HFILE open_dos_file(const char* path, open_mode mode, unsigned create_attrib, OF
         return fail_file(dos_failure(dos_access_denied), info);
 
     bool writing = mode != open_mode::read;
+    if (writing)
+        forget_listed_entry();
     if (resolved.exists) {
         struct stat st;
         if (stat(resolved.host.c_str(), &st) != 0)
@@ -165,6 +168,7 @@ open_mode access_of(unsigned style)
 
 int host_descriptor(HFILE file)
 {
+    forget_listed_entry();   // the caller may write through it
     open_file* open = find(file);
     return open ? open->fd : -1;
 }
@@ -249,6 +253,7 @@ UINT WINAPI _lread(HFILE hFile, LPVOID lpBuffer, UINT uBytes)
 // EFBIG; HFILE_ERROR for any other failure.
 UINT WINAPI _lwrite(HFILE hFile, LPCVOID lpBuffer, UINT uBytes)
 {
+    forget_listed_entry();
     open_file* file = find(hFile);
     if (!file) {
         fail(dos_failure(dos_invalid_handle));

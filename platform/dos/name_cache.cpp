@@ -16,6 +16,7 @@
 #include <sys/stat.h>
 
 #include "dos/given_names.h"
+#include "dos/listed_entry.h"
 #include "dos/short_names.h"
 
 namespace tolvar::dos {
@@ -228,6 +229,7 @@ std::shared_ptr<const dir_table> cached_directory_table(const std::string& host_
 
 void note_added(const std::string& host_dir, const std::string& host_name)
 {
+    forget_listed_entry();
     auto it = find_cached(host_dir);
     if (it == cache().end())
         return;
@@ -253,6 +255,7 @@ void note_added(const std::string& host_dir, const std::string& host_name)
 
 void note_removed(const std::string& host_dir, const std::string& host_name)
 {
+    forget_listed_entry();
     forget_given_name(host_dir, host_name);
     auto it = find_cached(host_dir);
     if (it == cache().end())
@@ -276,6 +279,7 @@ void note_removed(const std::string& host_dir, const std::string& host_name)
 
 void before_own_change(const std::string& host_dir)
 {
+    forget_listed_entry();
     auto it = find_cached(host_dir);
     if (it == cache().end())
         return;
@@ -286,6 +290,7 @@ void before_own_change(const std::string& host_dir)
 
 void forget_directory(const std::string& host_dir)
 {
+    forget_listed_entry();
     auto it = find_cached(host_dir);
     if (it != cache().end())
         cache().erase(it);
@@ -293,6 +298,7 @@ void forget_directory(const std::string& host_dir)
 
 void clear_name_cache()
 {
+    forget_listed_entry();
     cache().clear();
     clear_given_names();
 }

@@ -12,6 +12,7 @@
 #include "dos/code_page.h"
 #include "dos/drive_table.h"
 #include "dos/given_names.h"
+#include "dos/listed_entry.h"
 #include "dos/name_cache.h"
 #include "dos/short_names.h"
 
@@ -212,6 +213,13 @@ failure resolve_path(const char* path, path_use use, resolved_path& out)
         out.host = out.host_dir = host;
         out.dos = out.dos_dir = dos;
         return use == path_use::search ? dos_failure(dos_file_not_found) : no_failure();
+    }
+    // The entry a search has just given is known without looking it up again.
+    if (use != path_use::search && !trailing && resolve_listed_entry(drive, parts, out)) {
+        out.trailing_separator = false;
+        if (out.dos.size() > max_dos_path)
+            return dos_failure(use == path_use::create ? dos_path_not_found : dos_file_not_found);
+        return no_failure();
     }
     found_entry entry;
     for (size_t i = 0; i + 1 < parts.size(); ++i) {

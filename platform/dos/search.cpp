@@ -17,6 +17,8 @@
 
 #include "common/handle_table.h"
 #include "dos/attributes.h"
+#include "dos/listed_entry.h"
+#include "dos/long_read.h"
 #include "dos/name_cache.h"
 #include "dos/profile_temporaries.h"
 #include "dos/resolve.h"
@@ -34,14 +36,23 @@ struct search_state {
     std::shared_ptr<const dir_table> table;
     std::string host_dir;
     std::string parent_dir;  // empty for a root
+    std::string dos_dir;
+    int drive = 0;
     std::string pattern;
     int mask = 0;
     int dir_fd = -1;
     int dots_left = 0;       // "." and ".." still to give
     size_t next = 0;
+    size_t given = 0;        // entries given so far
     bool gave_entry = false;
     uint64_t started = 0;
 };
+
+long_read_hook& read_hook()
+{
+    static long_read_hook hook = nullptr;
+    return hook;
+}
 
 // A handle is (generation << 16) | (index + 1), with a 15-bit generation.
 common::handle_table<search_state>& searches()
@@ -140,6 +151,7 @@ bool step(search_state& s, struct ffblk* block)
         entry_facts facts = facts_of(path, entry.host, st);
         if (!admitted(facts.attrib, s.mask))
             continue;
+        remember_listed_entry(s.drive, s.dos_dir, s.host_dir, entry.host, entry.shown, st);
         fill(block, facts, entry.shown);
         if (!s.gave_entry) {
             s.gave_entry = true;
@@ -151,6 +163,8 @@ bool step(search_state& s, struct ffblk* block)
 }
 
 } // namespace
+
+void set_long_read_hook(long_read_hook hook) { read_hook() = hook; }
 
 } // namespace tolvar::dos
 
@@ -164,6 +178,7 @@ int findfirst(const char* pathname, struct ffblk* block, int attrib)
     if (!block)
         return fail(dos_failure(dos_file_not_found));
     std::memset(block->ff_reserved, 0, sizeof block->ff_reserved);
+    forget_listed_entry();
     resolved_path resolved;
     if (failure f = resolve_path(pathname, path_use::search, resolved))
         return fail(f);
@@ -186,6 +201,8 @@ int findfirst(const char* pathname, struct ffblk* block, int attrib)
     if (state->dir_fd < 0)
         return fail(from_host_errno(errno, true));
     state->host_dir = resolved.host_dir;
+    state->dos_dir = resolved.dos_dir;
+    state->drive = resolved.drive;
     state->pattern = resolved.name;
     state->mask = attrib;
     bool root = resolved.dos_dir.size() == 3;
@@ -210,9 +227,17 @@ int findfirst(const char* pathname, struct ffblk* block, int attrib)
 int findnext(struct ffblk* block)
 {
     uint32_t handle = 0;
+    forget_listed_entry();
     search_state* s = block ? find_search(block, handle) : nullptr;
     if (!s)
         return fail(dos_failure(dos_no_more_files));
+    // A long read lets the desktop paint now and then; the hook may run other searches.
+    if (++s->given % long_read_step == 0 && read_hook()) {
+        read_hook()();
+        s = find_search(block, handle);
+        if (!s)
+            return fail(dos_failure(dos_no_more_files));
+    }
     if (step(*s, block))
         return 0;
     release(handle);

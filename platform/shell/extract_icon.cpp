@@ -2,11 +2,14 @@
 //
 // Reading a folder asks for the icon of every item, and every refresh asks again; most items
 // are no program. Opening and reading a file costs far more than the status the DOS lookup
-// takes anyway, so files found to be no program or icon file are remembered by their status
-// and answered again without being opened while it stays the same.
+// takes anyway, so a file named by a DOS path is opened only when its extension is one that
+// programs, libraries and icon files carry, and files found to be no program or icon file are
+// remembered by their status and answered again without being opened while it stays the same.
 #include <shellapi.h>
 
 #include <cctype>
+#include <cstring>
+#include <strings.h>
 #include <ctime>
 #include <fcntl.h>
 #include <string>
@@ -27,8 +30,11 @@ namespace {
 constexpr HICON not_an_icon_file = 1;
 constexpr HICON no_icon = 0;
 
-// Enough for the largest folders and their neighbours; 5 MB when full.
-constexpr size_t max_plain_files = 65536;
+// Buckets of 8 slots; the table doubles while more than three quarters are in use, up to this
+// many slots (10 MB), and from then on a new file takes a slot of its bucket in turn.
+constexpr size_t bucket_slots = 8;
+constexpr size_t first_slots = 1024;
+constexpr size_t max_slots = 262144;
 // File systems stamp changes with a clock that may tick as slowly as 2 s (FAT). A file whose
 // change time is older than this when it is read cannot be changed again under the same stamp.
 constexpr int64_t default_trust_age_ns = 2'100'000'000;
@@ -45,34 +51,52 @@ struct plain_file {
     int64_t changed_ns = 0;
 };
 
-// An open-addressed table: one probe into memory for most lookups, nothing allocated per file.
+// A set-associative table: a file stands in one of its two buckets (the emptier when it came),
+// so a lookup reads two buckets, nothing is allocated per file, and a full table replaces one
+// file instead of forgetting all of them.
 struct plain_files {
     std::vector<plain_file> slots;
     size_t used = 0;
+    size_t turn = 0;   // the slot a full bucket gives up next
     int64_t trust_age_ns = default_trust_age_ns;
 
-    size_t home(uint64_t device, uint64_t inode) const
+    static uint64_t mix(uint64_t device, uint64_t inode)
     {
-        uint64_t h = (inode ^ (device << 40) ^ (device >> 24)) * 0x9E3779B97F4A7C15ull;
-        return static_cast<size_t>(h >> 32) & (slots.size() - 1);
+        // Every bit of both numbers reaches the bits the buckets are chosen by: file systems
+        // that stack others put a layer's number in the inode's high bits.
+        uint64_t h = inode ^ (device * 0x9E3779B97F4A7C15ull);
+        h = (h ^ (h >> 30)) * 0xBF58476D1CE4E5B9ull;
+        h = (h ^ (h >> 27)) * 0x94D049BB133111EBull;
+        return h ^ (h >> 31);
+    }
+    size_t bucket_of(uint64_t h, int choice, size_t buckets) const
+    {
+        return static_cast<size_t>(choice == 0 ? h : h >> 32) & (buckets - 1);
+    }
+    plain_file* bucket(uint64_t h, int choice)
+    {
+        return &slots[bucket_of(h, choice, slots.size() / bucket_slots) * bucket_slots];
     }
 
+    // The file's slot, or null.
     plain_file* find(const struct stat& info)
     {
         if (slots.empty())
             return nullptr;
-        const uint64_t device = info.st_dev, inode = info.st_ino;
-        for (size_t i = home(device, inode);; i = (i + 1) & (slots.size() - 1)) {
-            plain_file& slot = slots[i];
-            if (slot.size == 0 || (slot.device == device && slot.inode == inode))
-                return &slot;
+        const uint64_t h = mix(info.st_dev, info.st_ino);
+        for (int choice = 0; choice < 2; ++choice) {
+            plain_file* b = bucket(h, choice);
+            for (size_t i = 0; i < bucket_slots; ++i)
+                if (b[i].size != 0 && b[i].device == info.st_dev && b[i].inode == info.st_ino)
+                    return &b[i];
         }
+        return nullptr;
     }
 
     bool known(const struct stat& info)
     {
         const plain_file* slot = find(info);
-        return slot && slot->size != 0 && slot->size == info.st_size && slot->modified_ns == ns(info.st_mtim) &&
+        return slot && slot->size == info.st_size && slot->modified_ns == ns(info.st_mtim) &&
                slot->changed_ns == ns(info.st_ctim);
     }
 
@@ -84,29 +108,61 @@ struct plain_files {
         clock_gettime(CLOCK_REALTIME, &now);
         if (ns(now) - ns(info.st_ctim) < trust_age_ns)
             return;
-        // At most half the slots in use, so that probes stay short; a full table starts afresh.
-        if ((used + 1) * 2 > slots.size()) {
-            if (used >= max_plain_files)
-                clear();
+        if (slots.empty() || ((used + 1) * 4 > slots.size() * 3 && slots.size() < max_slots))
             grow();
-        }
         plain_file* slot = find(info);
-        if (slot->size == 0)
-            ++used;
+        const uint64_t h = mix(info.st_dev, info.st_ino);
+        while (!slot) {
+            plain_file* first = bucket(h, 0);
+            plain_file* second = bucket(h, 1);
+            slot = free_slot(count(first) <= count(second) ? first : second);
+            if (slot)
+                break;
+            // Both buckets full: a larger table splits them; at the largest, a file gives way.
+            if (slots.size() >= max_slots) {
+                ++turn;
+                slot = &((turn & 1) ? first : second)[(turn >> 1) % bucket_slots];
+            } else {
+                grow();
+            }
+        }
         *slot = { info.st_dev, info.st_ino, info.st_size, ns(info.st_mtim), ns(info.st_ctim) };
     }
 
+    static size_t count(const plain_file* b)
+    {
+        size_t n = 0;
+        for (size_t i = 0; i < bucket_slots; ++i)
+            n += b[i].size != 0;
+        return n;
+    }
+
+    plain_file* free_slot(plain_file* b)
+    {
+        for (size_t i = 0; i < bucket_slots; ++i)
+            if (b[i].size == 0) {
+                ++used;
+                return &b[i];
+            }
+        return nullptr;
+    }
+
+    // Doubling splits every bucket in two: a file keeps the choice of bucket it had, so each
+    // finds room in its new bucket.
     void grow()
     {
         std::vector<plain_file> old = std::move(slots);
-        slots.assign(old.empty() ? 1024 : old.size() * 2, plain_file{});
-        for (const plain_file& f : old)
-            if (f.size != 0) {
-                size_t i = home(f.device, f.inode);
-                while (slots[i].size != 0)
-                    i = (i + 1) & (slots.size() - 1);
-                slots[i] = f;
-            }
+        const size_t old_buckets = old.size() / bucket_slots;
+        slots.assign(old.empty() ? first_slots : old.size() * 2, plain_file{});
+        used = 0;
+        for (size_t i = 0; i < old.size(); ++i) {
+            const plain_file& f = old[i];
+            if (f.size == 0)
+                continue;
+            const uint64_t h = mix(f.device, f.inode);
+            const int choice = bucket_of(h, 0, old_buckets) == i / bucket_slots ? 0 : 1;
+            *free_slot(bucket(h, choice)) = f;
+        }
     }
 
     void clear()
@@ -128,8 +184,27 @@ void forget_plain_files() { remembered().clear(); }
 
 void set_plain_file_trust_age(int64_t age_ns) { remembered().trust_age_ns = age_ns; }
 
+bool is_remembered_plain_file(const char* host_path)
+{
+    struct stat info;
+    return ::stat(host_path, &info) == 0 && remembered().known(info);
+}
+
+bool carries_icon_extension(const char* name)
+{
+    static const char* const extensions[] = { "exe", "dll", "ico", "icl", "cpl", "drv",
+                                              "scr", "ocx", "fon", "mod", "386" };
+    const char* dot = std::strrchr(name, '.');
+    if (!dot || std::strpbrk(dot, "\\/"))
+        return false;
+    for (const char* extension : extensions)
+        if (strcasecmp(dot + 1, extension) == 0)
+            return true;
+    return false;
+}
+
 HICON extract_icon_entry(HINSTANCE instance, const char* host_path, const struct stat& entry, UINT index,
-                         bool may_remember)
+                         bool may_remember, const char* dos_name)
 {
     struct stat followed;
     const struct stat* info = &entry;
@@ -142,6 +217,9 @@ HICON extract_icon_entry(HINSTANCE instance, const char* host_path, const struct
         return no_icon;
     // FIFOs, sockets and devices are never opened: opening a FIFO would wait for a writer.
     if (!S_ISREG(info->st_mode))
+        return not_an_icon_file;
+    // Only the kinds that hold icons are opened when the DOS name is known.
+    if (dos_name && !carries_icon_extension(dos_name))
         return not_an_icon_file;
     // Too short to be any kind the reader knows: nothing to open.
     if (static_cast<uint64_t>(info->st_size) < resources::shortest_icon_file)
@@ -213,5 +291,6 @@ HICON WINAPI ExtractIcon(HINSTANCE hInst, LPCSTR lpszExeFileName, UINT nIconInde
     // so files on remote drives are always read.
     const tolvar::dos::drive_info* drive = tolvar::dos::find_drive(resolved.drive);
     const bool remote = drive && drive->kind == tolvar::dos::drive_kind::remote;
-    return tolvar::shell::extract_icon_entry(hInst, resolved.host.c_str(), resolved.status, nIconIndex, !remote);
+    return tolvar::shell::extract_icon_entry(hInst, resolved.host.c_str(), resolved.status, nIconIndex, !remote,
+                                             resolved.name.c_str());
 }

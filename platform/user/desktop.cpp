@@ -6,6 +6,7 @@
 #include <cstring>
 #include <sstream>
 
+#include "dos/long_read.h"
 #include "user/wm.h"
 #include "user/controls/controls.h"
 
@@ -183,6 +184,7 @@ void create_desktop(int width, int height)
     }
     if (!desktop())
         create_desktop_window(width, height, find_class("#32769", 0));
+    dos::set_long_read_hook(paint_during_read);
     window* d = desktop();
     d->rect = d->client = RECT{0, 0, width, height};   // a desktop started again at another size
     load_desktop_look();

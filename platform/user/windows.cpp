@@ -116,11 +116,28 @@ std::vector<HWND> top_level_windows()
     return d ? d->children : std::vector<HWND>{};
 }
 
+namespace {
+
+std::vector<HWND> running_procedures;   // innermost last
+
+struct running_procedure {
+    explicit running_procedure(HWND h) { running_procedures.push_back(h); }
+    ~running_procedure() { running_procedures.pop_back(); }
+};
+
+} // namespace
+
+bool procedure_running(HWND hwnd)
+{
+    return std::find(running_procedures.begin(), running_procedures.end(), hwnd) != running_procedures.end();
+}
+
 LRESULT send(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     window* w = find(hwnd);
     if (!w || !w->proc)
         return 0;
+    running_procedure running(hwnd);
     return w->proc(hwnd, msg, wParam, lParam);
 }
 

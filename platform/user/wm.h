@@ -86,6 +86,11 @@ bool is_visible(const window* w);   // the window and all its ancestors visible
 std::vector<HWND> top_level_windows();   // Z-order, topmost first
 // Gives the window procedure's answer; a stale handle gives 0.
 LRESULT send(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+// Whether the window's procedure is handling a message at this moment (on the stack).
+bool procedure_running(HWND hwnd);
+// While a program reads a large directory: host events are taken into the queue, and only
+// painting is delivered (see long_read.cpp).
+void paint_during_read();
 void offset_tree(window* w, int dx, int dy);
 void reset_windows();   // destroys everything but the desktop (test support)
 void create_desktop_window(int width, int height, window_class* cls);

@@ -192,8 +192,10 @@ TEST_F(DirList, ImagesAndKindsByTheOrderedTables)
         { "dosprog.exe", mz.c_str(), &EXE_Img, KIND_PROGRAM },         // a program without icons
         { "dosprog.com", mz.c_str(), &EXE_Img, KIND_PROGRAM },
         { "noicon.ttf", mz.c_str(), &FNT_Img, KIND_FILE },
-        { "noicon.txt", mz.c_str(), &GEN_Img, KIND_FILE },   // no icon: the text row is not looked at
-        { "noicon.hlp", mz.c_str(), &GEN_Img, KIND_FILE },
+        // A program under a name of another kind is not opened: it shows the picture of its kind.
+        { "noicon.txt", mz.c_str(), &TXT_Img, KIND_FILE },
+        { "noicon.hlp", mz.c_str(), &HLP_Img, KIND_FILE },
+        { "noicon.fon", mz.c_str(), &FNT_Img, KIND_FILE },   // opened: no icon, the font row
     };
     for (const auto& c : cases) {
         std::string rel = std::string("k/") + c.path;

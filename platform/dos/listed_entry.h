@@ -1,0 +1,26 @@
+// The entry a directory search gave last, so that the questions a program asks about it next
+// (its icon, whether it is a directory) need not look the path up again.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
+
+#include "dos/resolve.h"
+
+namespace tolvar::dos {
+
+// Called by the search for every entry it gives (not "." and ".."): `dos_dir` and `host_dir`
+// are the canonical DOS directory and its host directory, `status` the entry's lstat.
+void remember_listed_entry(int drive, const std::string& dos_dir, const std::string& host_dir,
+                           const std::string& host_name, const std::string& shown, const struct stat& status);
+// Any change the services make, and every new search call: the entry is no longer trusted.
+void forget_listed_entry();
+
+// When `parts` (the path's components, "." and ".." applied) on `drive` name the entry just
+// listed, fills `out` as resolve_path would and gives true. Only lower-case components match,
+// as canonical paths are written, so that an exact host name in capitals is never passed over.
+bool resolve_listed_entry(int drive, const std::vector<std::string>& parts, resolved_path& out);
+
+} // namespace tolvar::dos

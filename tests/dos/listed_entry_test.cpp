@@ -1,0 +1,138 @@
+// Paths of the entry a search has just given are answered from the search: the answers must be
+// those a fresh lookup gives, also for aliases, for names that differ only in case, and after
+// the services themselves change the directory.
+#include "dos_fixture.h"
+
+#include "dos/listed_entry.h"
+#include "dos/resolve.h"
+
+using namespace dos_test;
+
+namespace {
+
+void touch(const fs::path& path) { std::ofstream(path) << "text"; }
+
+// Walks a search of `pattern` up to the entry `shown` and leaves it there.
+bool search_up_to(const char* pattern, const char* shown, struct ffblk& block)
+{
+    for (int done = findfirst(pattern, &block, FA_DIREC); done == 0; done = findnext(&block))
+        if (std::strcmp(block.ff_name, shown) == 0)
+            return true;
+    return false;
+}
+
+struct answer {
+    int error = 0;
+    bool exists = false;
+    std::string host, dos, name;
+};
+
+answer resolved(const char* path, tolvar::dos::path_use use)
+{
+    tolvar::dos::resolved_path out;
+    answer a;
+    a.error = tolvar::dos::resolve_path(path, use, out).code;
+    a.exists = out.exists;
+    a.host = out.host;
+    a.dos = out.dos;
+    a.name = out.name;
+    return a;
+}
+
+} // namespace
+
+class ListedEntry : public DosTest {};
+
+TEST_F(ListedEntry, PathsOfTheEntryJustListedResolveAsAFreshLookupDoes)
+{
+    fs::create_directories(c_root / "deep" / "Sub Dir");
+    const fs::path dir = c_root / "deep" / "Sub Dir";
+    touch(dir / "readme.txt");
+    touch(dir / "README.TXT");
+    touch(dir / "A long name.text");
+    touch(dir / "plain.dat");
+    fs::create_directory(dir / "inner");
+
+    struct ffblk block;
+    std::string sub;
+    for (int done = findfirst("c:\\deep\\*.*", &block, FA_DIREC); done == 0; done = findnext(&block))
+        if (block.ff_name[0] != '.')
+            sub = block.ff_name;
+    ASSERT_FALSE(sub.empty());
+    const std::string pattern = "c:\\deep\\" + sub + "\\*.*";
+    std::string folded_sub = sub;
+    for (char& c : folded_sub)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+
+    // Every entry, and each way of writing a path to it, right after the search gave it.
+    std::vector<std::string> names;
+    for (int done = findfirst(pattern.c_str(), &block, FA_DIREC); done == 0; done = findnext(&block))
+        if (block.ff_name[0] != '.')
+            names.push_back(block.ff_name);
+    ASSERT_EQ(names.size(), 5u);
+    for (const std::string& name : names) {
+        std::string lower = name, upper = name;
+        for (char& c : lower)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        for (char& c : upper)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        for (const std::string& written : { "c:\\deep\\" + folded_sub + "\\" + lower,
+                                            "C:\\DEEP\\" + sub + "\\" + upper,
+                                            "c:\\deep\\" + folded_sub + "\\" + lower + "\\",
+                                            "c:\\deep\\.\\" + folded_sub + "\\..\\" + folded_sub + "\\" + lower }) {
+            for (auto use : { tolvar::dos::path_use::existing, tolvar::dos::path_use::create }) {
+                tolvar::dos::forget_listed_entry();
+                answer fresh = resolved(written.c_str(), use);
+                ASSERT_TRUE(search_up_to(pattern.c_str(), name.c_str(), block)) << name;
+                answer listed = resolved(written.c_str(), use);
+                EXPECT_EQ(listed.error, fresh.error) << written;
+                EXPECT_EQ(listed.exists, fresh.exists) << written;
+                EXPECT_EQ(listed.host, fresh.host) << written;
+                EXPECT_EQ(listed.dos, fresh.dos) << written;
+                EXPECT_EQ(listed.name, fresh.name) << written;
+            }
+        }
+    }
+    // A name handed out finds the file it was given to however it is written: README.TXT in
+    // capitals is the listed readme.txt, as a fresh lookup finds it (the host's README.TXT has
+    // an alias of its own).
+    tolvar::dos::forget_listed_entry();
+    answer fresh_upper = resolved(("c:\\deep\\" + sub + "\\README.TXT").c_str(), tolvar::dos::path_use::existing);
+    ASSERT_TRUE(search_up_to(pattern.c_str(), "readme.txt", block));
+    answer upper = resolved(("c:\\deep\\" + sub + "\\README.TXT").c_str(), tolvar::dos::path_use::existing);
+    EXPECT_EQ(upper.host, (dir / "readme.txt").string());
+    EXPECT_EQ(upper.host, fresh_upper.host);
+}
+
+TEST_F(ListedEntry, ChangesByTheServicesAreSeenAtOnce)
+{
+    fs::create_directories(c_root / "docs");
+    touch(c_root / "docs" / "gone.txt");
+    touch(c_root / "docs" / "moved.txt");
+    fs::create_directory(c_root / "docs" / "sub");
+    struct ffblk block;
+
+    ASSERT_TRUE(search_up_to("c:\\docs\\*.*", "gone.txt", block));
+    ASSERT_EQ(remove("c:\\docs\\gone.txt"), 0);
+    EXPECT_NE(resolved("c:\\docs\\gone.txt", tolvar::dos::path_use::existing).error, 0);
+    EXPECT_NE(chdir("c:\\docs\\gone.txt"), 0);
+
+    ASSERT_TRUE(search_up_to("c:\\docs\\*.*", "moved.txt", block));
+    ASSERT_EQ(rename("c:\\docs\\moved.txt", "c:\\docs\\there.txt"), 0);
+    EXPECT_NE(resolved("c:\\docs\\moved.txt", tolvar::dos::path_use::existing).error, 0);
+    EXPECT_EQ(resolved("c:\\docs\\there.txt", tolvar::dos::path_use::existing).error, 0);
+
+    // A directory just listed is one chdir can enter; a file is not, and it stays so after the
+    // directory is removed and a file made under its name.
+    ASSERT_TRUE(search_up_to("c:\\docs\\*.*", "sub", block));
+    EXPECT_EQ(chdir("c:\\docs\\sub"), 0);
+    EXPECT_EQ(chdir("c:\\"), 0);
+    ASSERT_TRUE(search_up_to("c:\\docs\\*.*", "sub", block));
+    ASSERT_EQ(rmdir("c:\\docs\\sub"), 0);
+    HFILE made = _lcreat("c:\\docs\\sub", 0);
+    ASSERT_NE(made, HFILE_ERROR);
+    _lclose(made);
+    EXPECT_NE(chdir("c:\\docs\\sub"), 0);
+    ASSERT_TRUE(search_up_to("c:\\docs\\*.*", "there.txt", block));
+    EXPECT_NE(chdir("c:\\docs\\there.txt"), 0);
+}
