@@ -10,34 +10,23 @@
 #include <unistd.h>
 
 #include "host/process.h"
+#include "testing/text_files.h"
 
 namespace fs = std::filesystem;
+using tolvar::testing::read_text;
+using tolvar::testing::write_text;
 
 namespace {
 
-std::string read(const fs::path& p)
-{
-    std::ifstream in(p);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void write(const fs::path& p, const std::string& text)
-{
-    fs::create_directories(p.parent_path());
-    std::ofstream(p, std::ios::binary) << text;
-}
-
 std::string run(const fs::path& tree, const std::string& name, const std::string& script)
 {
-    write(tree / (name + ".script"), script);
+    write_text(tree / (name + ".script"), script);
     std::string output;
     std::vector<std::string> argv = { "tolvar", "--headless", "--no-exec", "--config", (tree / "host.ini").string(),
                                       "--script", (tree / (name + ".script")).string(),
                                       "--trace", (tree / (name + ".trace")).string() };
     EXPECT_TRUE(tolvar::host::run_for_output(TOLVAR_BINARY, argv, output, 30000, 1 << 20)) << output;
-    return read(tree / (name + ".trace"));
+    return read_text(tree / (name + ".trace"));
 }
 
 } // namespace
@@ -46,11 +35,11 @@ TEST(DeskFileEndToEnd, ADeskFileIsAddedMovedAndFoundAgainAfterARestart)
 {
     fs::path tree = fs::temp_directory_path() / ("tolvar-df-e2e-" + std::to_string(::getpid()));
     fs::remove_all(tree);
-    write(tree / "c/windows/win.ini", "[extensions]\ntxt=notepad.exe ^.txt\n");
-    write(tree / "c/windows/system.ini", "[boot]\nshell=progman.exe\n");
-    write(tree / "c/docs/a.txt", "x");
-    write(tree / "host.ini", "[drives]\nc=" + (tree / "c").string() + "\n[paths]\nwindows=c:\\windows\n"
-                             "[programs]\nnotepad.exe=/bin/true\n");
+    write_text(tree / "c/windows/win.ini", "[extensions]\ntxt=notepad.exe ^.txt\n");
+    write_text(tree / "c/windows/system.ini", "[boot]\nshell=progman.exe\n");
+    write_text(tree / "c/docs/a.txt", "x");
+    write_text(tree / "host.ini", "[drives]\nc=" + (tree / "c").string() + "\n[paths]\nwindows=c:\\windows\n"
+                                  "[programs]\nnotepad.exe=/bin/true\n");
     // c: opens at 132, 100, c:\docs at 157, 125 (client 161, 148); a.txt, icon 1, at 323, 166.
     std::string first = run(tree, "first",
                             "wait 100\n"
@@ -65,9 +54,9 @@ TEST(DeskFileEndToEnd, ADeskFileIsAddedMovedAndFoundAgainAfterARestart)
                             "quit\n");
     EXPECT_NE(first.find("window\tDeskFile\ta.txt\t560\t440\t40\t40\t"), std::string::npos) << first;
     EXPECT_NE(first.find("window\tDeskFile\ta.txt\t500\t360\t40\t40\t"), std::string::npos) << first;
-    EXPECT_NE(read(tree / "c/windows/tolvar.ini").find(
-                  "a.txt=Name=a.txt Path=c:\\docs\\ Args=[] Icon=c:\\docs\\a.txt INum=0 Lock=OFF Cap=OFF X=500 Y=360"),
-              std::string::npos) << read(tree / "c/windows/tolvar.ini");
+    EXPECT_NE(read_text(tree / "c/windows/tolvar.ini").find(
+                       "a.txt=Name=a.txt Path=c:\\docs\\ Args=[] Icon=c:\\docs\\a.txt INum=0 Lock=OFF Cap=OFF X=500 Y=360"),
+                   std::string::npos) << read_text(tree / "c/windows/tolvar.ini");
 
     std::string second = run(tree, "second",
                              "wait 100\n"
@@ -86,10 +75,10 @@ TEST(DeskFileEndToEnd, FilesDroppedFromAnotherProgramOntoTheBareDesktopBecomeDes
 {
     fs::path tree = fs::temp_directory_path() / ("tolvar-df-drop-" + std::to_string(::getpid()));
     fs::remove_all(tree);
-    write(tree / "c/windows/win.ini", "");
-    write(tree / "c/windows/system.ini", "[boot]\nshell=progman.exe\n");
-    write(tree / "c/docs/b.txt", "x");
-    write(tree / "host.ini", "[drives]\nc=" + (tree / "c").string() + "\n[paths]\nwindows=c:\\windows\n");
+    write_text(tree / "c/windows/win.ini", "");
+    write_text(tree / "c/windows/system.ini", "[boot]\nshell=progman.exe\n");
+    write_text(tree / "c/docs/b.txt", "x");
+    write_text(tree / "host.ini", "[drives]\nc=" + (tree / "c").string() + "\n[paths]\nwindows=c:\\windows\n");
     // Dropped where the other program's drag left the pointer; a file outside every drive is left out.
     std::string trace = run(tree, "drop",
                             "wait 100\n"
@@ -98,8 +87,8 @@ TEST(DeskFileEndToEnd, FilesDroppedFromAnotherProgramOntoTheBareDesktopBecomeDes
                             "quit\n");
     EXPECT_NE(trace.find("window\tDeskFile\tb.txt\t500\t400\t40\t40\t"), std::string::npos) << trace;
     EXPECT_EQ(trace.find("window\tDeskFile\t", trace.find("b.txt") + 1), std::string::npos) << trace;
-    EXPECT_NE(read(tree / "c/windows/tolvar.ini").find(
-                  "b.txt=Name=b.txt Path=c:\\docs\\ Args=[] Icon=c:\\docs\\b.txt INum=0 Lock=OFF Cap=OFF X=500 Y=400"),
-              std::string::npos) << read(tree / "c/windows/tolvar.ini");
+    EXPECT_NE(read_text(tree / "c/windows/tolvar.ini").find(
+                       "b.txt=Name=b.txt Path=c:\\docs\\ Args=[] Icon=c:\\docs\\b.txt INum=0 Lock=OFF Cap=OFF X=500 Y=400"),
+                   std::string::npos) << read_text(tree / "c/windows/tolvar.ini");
     fs::remove_all(tree);
 }

@@ -10,28 +10,20 @@
 
 #include "gdi/png.h"
 #include "host/process.h"
+#include "testing/text_files.h"
 
 namespace fs = std::filesystem;
-
-namespace {
-
-void write(const fs::path& p, const std::string& text)
-{
-    fs::create_directories(p.parent_path());
-    std::ofstream(p, std::ios::binary) << text;
-}
-
-} // namespace
+using tolvar::testing::write_text;
 
 TEST(DisplayColours, OptionAndHostIniChooseTheDepth)
 {
     fs::path tree = fs::temp_directory_path() / ("tolvar-colours-" + std::to_string(::getpid()));
     fs::remove_all(tree);
     // An orange desktop: dithered on a VGA display, the cube's nearest at 256, itself in true colour.
-    write(tree / "c/windows/win.ini", "[colors]\nBackground=255 128 64\n");
-    write(tree / "c/windows/system.ini", "[boot]\nshell=progman.exe\n");
+    write_text(tree / "c/windows/win.ini", "[colors]\nBackground=255 128 64\n");
+    write_text(tree / "c/windows/system.ini", "[boot]\nshell=progman.exe\n");
     // The Trashcan would sit in the corner that is sampled.
-    write(tree / "c/windows/tolvar.ini", "[options]\nTrashcan=no\n");
+    write_text(tree / "c/windows/tolvar.ini", "[options]\nTrashcan=no\n");
     const std::string drives = "[drives]\nc=" + (tree / "c").string() + "\n[paths]\nwindows=c:\\windows\n";
     struct {
         const char* name;
@@ -48,10 +40,10 @@ TEST(DisplayColours, OptionAndHostIniChooseTheDepth)
         {"the option over host.ini", "[screen]\ncolors=true\n", "256", 1, 0xFF9933},
     };
     for (const auto& r : rows) {
-        write(tree / "host.ini", drives + r.ini);
+        write_text(tree / "host.ini", drives + r.ini);
         const fs::path shot = tree / "shot.png";
         fs::remove(shot);
-        write(tree / "run.script", "wait 100\nshot " + shot.string() + "\nquit\n");
+        write_text(tree / "run.script", "wait 100\nshot " + shot.string() + "\nquit\n");
         std::vector<std::string> argv = {"tolvar", "--headless", "--no-exec", "--config", (tree / "host.ini").string(),
                                          "--script", (tree / "run.script").string()};
         if (r.option) {
@@ -84,7 +76,7 @@ TEST(DisplayColours, OptionAndHostIniChooseTheDepth)
     };
     std::string output = errors_of("--headless --colors 65536");
     EXPECT_NE(output.find("invalid number of colours '65536' for --colors"), std::string::npos) << output;
-    write(tree / "host.ini", drives + "[screen]\ncolors=4096\n");
+    write_text(tree / "host.ini", drives + "[screen]\ncolors=4096\n");
     output = errors_of("--headless --config '" + (tree / "host.ini").string() + "'");
     EXPECT_NE(output.find("'4096' is not a number of colours (16, 256 or true)"), std::string::npos) << output;
     fs::remove_all(tree);

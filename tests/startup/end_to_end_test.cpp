@@ -15,24 +15,13 @@
 #include <vector>
 
 #include "host/process.h"
+#include "testing/text_files.h"
 
 namespace fs = std::filesystem;
+using tolvar::testing::read_text;
+using tolvar::testing::write_text;
 
 namespace {
-
-std::string read(const fs::path& p)
-{
-    std::ifstream in(p);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void write(const fs::path& p, const std::string& text)
-{
-    fs::create_directories(p.parent_path());
-    std::ofstream(p, std::ios::binary) << text;
-}
 
 class Tree {
 public:
@@ -60,7 +49,7 @@ public:
         int status = -1;
         EXPECT_TRUE(tolvar::host::wait_for_child(started.pid, 30000, &status));
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-        return read(root_ / "trace");
+        return read_text(root_ / "trace");
     }
 
 private:
@@ -70,7 +59,7 @@ private:
 // The state letter of a process in /proc/PID/stat ('\0' when there is no such process).
 char process_state(pid_t pid)
 {
-    std::string stat = read("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat = read_text("/proc/" + std::to_string(pid) + "/stat");
     size_t close = stat.rfind(')');
     return close == std::string::npos || close + 2 >= stat.size() ? '\0' : stat[close + 2];
 }
@@ -80,19 +69,19 @@ char process_state(pid_t pid)
 TEST(EndToEnd, AsTheShellItStartsLoadAndRunAndAsksBeforeTheEnd)
 {
     Tree tree("shell-e2e");
-    write(tree / "c/windows/win.ini", "[windows]\nload=clock.exe\nrun=notepad.exe  calc.exe\n");
-    write(tree / "c/windows/system.ini", "[boot]\nshell=c:\\windows\\TOLVAR.EXE\n");
-    write(tree / "host.ini", "[drives]\nc=" + (tree / "c").string() + "\n[paths]\nwindows=c:\\windows\n");
-    write(tree / "run.script",
-          "wait 100\n"
-          "close Tolvar\n"      // the drive window: the question, answered No
-          "wait 100\n"
-          "key n\n"
-          "wait 100\n"
-          "close Tolvar\n"      // again, answered Yes
-          "wait 100\n"
-          "key y\n"
-          "wait 100\n");
+    write_text(tree / "c/windows/win.ini", "[windows]\nload=clock.exe\nrun=notepad.exe  calc.exe\n");
+    write_text(tree / "c/windows/system.ini", "[boot]\nshell=c:\\windows\\TOLVAR.EXE\n");
+    write_text(tree / "host.ini", "[drives]\nc=" + (tree / "c").string() + "\n[paths]\nwindows=c:\\windows\n");
+    write_text(tree / "run.script",
+               "wait 100\n"
+               "close Tolvar\n"      // the drive window: the question, answered No
+               "wait 100\n"
+               "key n\n"
+               "wait 100\n"
+               "close Tolvar\n"      // again, answered Yes
+               "wait 100\n"
+               "key y\n"
+               "wait 100\n");
     std::string trace = tree.run(true);
 
     size_t clock = trace.find("winexec\tclock.exe\t6\n");
@@ -123,22 +112,22 @@ TEST(EndToEnd, StartedProgramsOutliveRestartAndExit)
 {
     Tree tree("outlive-e2e");
     // Ctrl+N starts a host program that names its process and keeps running.
-    write(tree / "keep.sh", "#!/bin/sh\necho $$ >> '" + (tree / "pids").string() + "'\nexec sleep 60\n");
+    write_text(tree / "keep.sh", "#!/bin/sh\necho $$ >> '" + (tree / "pids").string() + "'\nexec sleep 60\n");
     fs::permissions(tree / "keep.sh", fs::perms::owner_all);
-    write(tree / "c/windows/win.ini", "[windows]\n");
-    write(tree / "c/windows/system.ini", "[boot]\nshell=progman.exe\n");
-    write(tree / "host.ini", "[drives]\nc=" + (tree / "c").string() + "\n[paths]\nwindows=c:\\windows\n"
-                             "[programs]\nnotepad.exe=" + (tree / "keep.sh").string() + "\n");
+    write_text(tree / "c/windows/win.ini", "[windows]\n");
+    write_text(tree / "c/windows/system.ini", "[boot]\nshell=progman.exe\n");
+    write_text(tree / "host.ini", "[drives]\nc=" + (tree / "c").string() + "\n[paths]\nwindows=c:\\windows\n"
+                                  "[programs]\nnotepad.exe=" + (tree / "keep.sh").string() + "\n");
     // The system menu ends with "Restart Windows" and "Exit Windows": Up from the top reaches
     // the last item.
-    write(tree / "run.script",
-          "wait 100\n"
-          "key ctrl+n\n"
-          "wait 300\n"
-          "key alt+space\nwait 100\nkey up\nkey up\nkey enter\n"   // Restart Windows
-          "wait 100\nkey y\nwait 100\n"
-          "key alt+space\nwait 100\nkey up\nkey enter\n"           // Exit Windows
-          "wait 100\nkey y\nwait 100\n");
+    write_text(tree / "run.script",
+               "wait 100\n"
+               "key ctrl+n\n"
+               "wait 300\n"
+               "key alt+space\nwait 100\nkey up\nkey up\nkey enter\n"   // Restart Windows
+               "wait 100\nkey y\nwait 100\n"
+               "key alt+space\nwait 100\nkey up\nkey enter\n"           // Exit Windows
+               "wait 100\nkey y\nwait 100\n");
     std::string trace = tree.run(false);
 
     size_t restart = trace.find("exit\t66\n");
@@ -150,7 +139,7 @@ TEST(EndToEnd, StartedProgramsOutliveRestartAndExit)
               std::string::npos) << trace;
 
     // The program was started once, and still runs now that Tolvar has ended.
-    std::string pids = read(tree / "pids");
+    std::string pids = read_text(tree / "pids");
     ASSERT_FALSE(pids.empty()) << "the program never started\n" << trace;
     pid_t pid = static_cast<pid_t>(std::stol(pids));
     EXPECT_EQ(pids, std::to_string(pid) + "\n");

@@ -12,24 +12,13 @@
 
 #include "gdi/png.h"
 #include "host/process.h"
+#include "testing/text_files.h"
 
 namespace fs = std::filesystem;
+using tolvar::testing::read_text;
+using tolvar::testing::write_text;
 
 namespace {
-
-std::string read(const fs::path& p)
-{
-    std::ifstream in(p);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void write(const fs::path& p, const std::string& text)
-{
-    fs::create_directories(p.parent_path());
-    std::ofstream(p, std::ios::binary) << text;
-}
 
 uint32_t pixel_of(const fs::path& png, int x, int y)
 {
@@ -44,7 +33,7 @@ uint32_t pixel_of(const fs::path& png, int x, int y)
 
 bool run(const fs::path& tree, const std::string& script, const std::string& date, std::string& output)
 {
-    write(tree / "run.script", script);
+    write_text(tree / "run.script", script);
     std::vector<std::string> argv = { "tolvar", "--headless", "--no-exec", "--config", (tree / "host.ini").string(),
                                       "--script", (tree / "run.script").string(), "--trace", (tree / "trace").string(),
                                       "--date", date };
@@ -63,12 +52,12 @@ TEST(TrashEndToEnd, ADraggedFileFillsTheCanTheTrashOpensAndTheEndRecyclesIt)
 {
     Tree t;
     const fs::path& tree = t.root;
-    write(tree / "c/windows/win.ini", "");
-    write(tree / "c/windows/system.ini", "[boot]\nshell=progman.exe\n");
-    write(tree / "c/windows/tolvar.ini", "[options]\nAutoRecycle=yes\nRecycleDelay=3\nLastRecycle=1\n"
-                                         "LastRecycleDate=2027-03-01\n");
-    write(tree / "c/docs/a.txt", "to the trash");
-    write(tree / "host.ini", "[drives]\nc=" + (tree / "c").string() + "\n[paths]\nwindows=c:\\windows\n");
+    write_text(tree / "c/windows/win.ini", "");
+    write_text(tree / "c/windows/system.ini", "[boot]\nshell=progman.exe\n");
+    write_text(tree / "c/windows/tolvar.ini", "[options]\nAutoRecycle=yes\nRecycleDelay=3\nLastRecycle=1\n"
+                                              "LastRecycleDate=2027-03-01\n");
+    write_text(tree / "c/docs/a.txt", "to the trash");
+    write_text(tree / "host.ini", "[drives]\nc=" + (tree / "c").string() + "\n[paths]\nwindows=c:\\windows\n");
     // c: opens from the drive window at 131, 116; c:\docs from its icon 0 at 188, 141; a.txt,
     // the first icon after "..", stands at 323, 166. The Trashcan sits at 600, 440.
     std::string output;
@@ -87,7 +76,7 @@ TEST(TrashEndToEnd, ADraggedFileFillsTheCanTheTrashOpensAndTheEndRecyclesIt)
                     "quit\n",
                     "2027-03-05", output))
         << output;
-    std::string trace = read(tree / "trace");
+    std::string trace = read_text(tree / "trace");
 
     // The can: empty first, full once the file is in and the refresh has repainted it.
     EXPECT_NE(pixel_of(tree / "empty.png", 625, 452), 0xFFFF00u);
@@ -99,7 +88,7 @@ TEST(TrashEndToEnd, ADraggedFileFillsTheCanTheTrashOpensAndTheEndRecyclesIt)
     // The end of the session recycled it, the delay of 3 days having run out on the 5th.
     EXPECT_TRUE(fs::is_directory(tree / "c/windows/trash"));
     EXPECT_TRUE(fs::is_empty(tree / "c/windows/trash"));
-    std::string profile = read(tree / "c/windows/tolvar.ini");
+    std::string profile = read_text(tree / "c/windows/tolvar.ini");
     EXPECT_NE(profile.find("LastRecycle=5"), std::string::npos) << profile;
     EXPECT_NE(profile.find("LastRecycleDate=2027-03-05"), std::string::npos) << profile;
 }
@@ -108,12 +97,12 @@ TEST(TrashEndToEnd, TheEndLeavesTheTrashWhileTheDelayRuns)
 {
     Tree t;
     const fs::path& tree = t.root;
-    write(tree / "c/windows/win.ini", "");
-    write(tree / "c/windows/system.ini", "[boot]\nshell=progman.exe\n");
-    write(tree / "c/windows/tolvar.ini", "[options]\nAutoRecycle=yes\nRecycleDelay=7\nLastRecycle=28\n"
-                                         "LastRecycleDate=2027-02-28\n");
-    write(tree / "c/windows/trash/old.txt", "old");
-    write(tree / "host.ini", "[drives]\nc=" + (tree / "c").string() + "\n[paths]\nwindows=c:\\windows\n");
+    write_text(tree / "c/windows/win.ini", "");
+    write_text(tree / "c/windows/system.ini", "[boot]\nshell=progman.exe\n");
+    write_text(tree / "c/windows/tolvar.ini", "[options]\nAutoRecycle=yes\nRecycleDelay=7\nLastRecycle=28\n"
+                                              "LastRecycleDate=2027-02-28\n");
+    write_text(tree / "c/windows/trash/old.txt", "old");
+    write_text(tree / "host.ini", "[drives]\nc=" + (tree / "c").string() + "\n[paths]\nwindows=c:\\windows\n");
     std::string output;
     // 3 March: 3 days since 28 February (the day of the month alone would say 6, or 3 + 31 - 28).
     ASSERT_TRUE(run(tree, "wait 100\nquit\n", "2027-03-03", output)) << output;

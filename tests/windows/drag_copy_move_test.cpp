@@ -10,78 +10,63 @@
 #include <unistd.h>
 
 #include "host/process.h"
+#include "testing/text_files.h"
 
 namespace fs = std::filesystem;
-
-namespace {
-
-std::string slurp(const fs::path& p)
-{
-    std::ifstream in(p);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void put(const fs::path& p, const std::string& text)
-{
-    fs::create_directories(p.parent_path());
-    std::ofstream(p, std::ios::binary) << text;
-}
-
-} // namespace
+using tolvar::testing::read_text;
+using tolvar::testing::write_text;
 
 TEST(EndToEnd, DragCopiesWithCtrlAndMovesOntoADrive)
 {
     fs::path tree = fs::temp_directory_path() / ("tolvar-e2e-copy-" + std::to_string(::getpid()));
     fs::remove_all(tree);
-    put(tree / "c/windows/win.ini", "");
-    put(tree / "c/windows/system.ini", "[boot]\nshell=progman.exe\n");
-    put(tree / "c/src/a.txt", "alpha");
-    put(tree / "c/src/b.txt", "beta");
-    put(tree / "c/src/sub/Inner File.txt", "inner");
+    write_text(tree / "c/windows/win.ini", "");
+    write_text(tree / "c/windows/system.ini", "[boot]\nshell=progman.exe\n");
+    write_text(tree / "c/src/a.txt", "alpha");
+    write_text(tree / "c/src/b.txt", "beta");
+    write_text(tree / "c/src/sub/Inner File.txt", "inner");
     fs::create_directories(tree / "b");
     // Drive b: is the drive window's first icon, c: its second.
-    put(tree / "host.ini", "[drives]\nb=" + (tree / "b").string() + "\nc=" + (tree / "c").string() +
-                               "\n[paths]\nwindows=c:\\windows\n");
+    write_text(tree / "host.ini", "[drives]\nb=" + (tree / "b").string() + "\nc=" + (tree / "c").string() +
+                                      "\n[paths]\nwindows=c:\\windows\n");
     // The drive window's client area starts at 79, 98: b: at 121, 106, c: at 231, 106. The
     // first folder window opens at 132, 100 (client 136, 123), the next at 157, 125 (client
     // 161, 148). Icon n of a folder window stands at 42 + 110 * (n % 3), 8 + 60 * (n / 3) of
     // its client area.
-    put(tree / "run.script",
-        "wait 100\n"
-        "dblclick 241 116\n"          // c: in the drive window
-        "wait 600\n"
-        "dblclick 188 141\n"          // src, icon 0 of c:
-        "wait 600\n"
-        "click left 433 166\n"        // a.txt, icon 2 of c:\src (after ".." and sub)
-        "keydown ctrl\n"
-        "click left 213 226\n"        // b.txt, icon 3, added with Ctrl
-        "wait 600\n"
-        "drag 213 226 300 112 6\n"    // both onto the caption of c:, Ctrl still held
-        "keyup ctrl\n"
-        "wait 1200\n"
-        "click left 520 300\n"        // the drag brought c: to the top: c:\\src back on top
-        "drag 323 166 126 116 6\n"    // sub, icon 1, onto the drive icon b:
-        "wait 1200\n"
-        "quit\n");
+    write_text(tree / "run.script",
+               "wait 100\n"
+               "dblclick 241 116\n"          // c: in the drive window
+               "wait 600\n"
+               "dblclick 188 141\n"          // src, icon 0 of c:
+               "wait 600\n"
+               "click left 433 166\n"        // a.txt, icon 2 of c:\src (after ".." and sub)
+               "keydown ctrl\n"
+               "click left 213 226\n"        // b.txt, icon 3, added with Ctrl
+               "wait 600\n"
+               "drag 213 226 300 112 6\n"    // both onto the caption of c:, Ctrl still held
+               "keyup ctrl\n"
+               "wait 1200\n"
+               "click left 520 300\n"        // the drag brought c: to the top: c:\\src back on top
+               "drag 323 166 126 116 6\n"    // sub, icon 1, onto the drive icon b:
+               "wait 1200\n"
+               "quit\n");
 
     std::string output;
     std::vector<std::string> argv = { "tolvar", "--headless", "--no-exec", "--config", (tree / "host.ini").string(),
                                       "--script", (tree / "run.script").string(),
                                       "--trace", (tree / "trace").string() };
     ASSERT_TRUE(tolvar::host::run_for_output(TOLVAR_BINARY, argv, output, 30000, 1 << 20)) << output;
-    std::string trace = slurp(tree / "trace");
+    std::string trace = read_text(tree / "trace");
 
     EXPECT_NE(trace.find("window\tDirectory\tc:\t132\t100\t"), std::string::npos) << trace;
     EXPECT_NE(trace.find("window\tDirectory\tc:\\\\src\t157\t125\t"), std::string::npos) << trace;
     // Copied: both files arrive in c:\, both stay in c:\src.
-    EXPECT_EQ(slurp(tree / "c/a.txt"), "alpha") << trace;
-    EXPECT_EQ(slurp(tree / "c/b.txt"), "beta") << trace;
-    EXPECT_EQ(slurp(tree / "c/src/a.txt"), "alpha");
-    EXPECT_EQ(slurp(tree / "c/src/b.txt"), "beta");
+    EXPECT_EQ(read_text(tree / "c/a.txt"), "alpha") << trace;
+    EXPECT_EQ(read_text(tree / "c/b.txt"), "beta") << trace;
+    EXPECT_EQ(read_text(tree / "c/src/a.txt"), "alpha");
+    EXPECT_EQ(read_text(tree / "c/src/b.txt"), "beta");
     // Moved: the directory is in b:\ with its host names, and gone from c:\src.
-    EXPECT_EQ(slurp(tree / "b/sub/Inner File.txt"), "inner") << trace;
+    EXPECT_EQ(read_text(tree / "b/sub/Inner File.txt"), "inner") << trace;
     EXPECT_FALSE(fs::exists(tree / "c/src/sub"));
     // Nothing went wrong on the way: no message box at all.
     EXPECT_EQ(trace.find("box\t"), std::string::npos) << trace;

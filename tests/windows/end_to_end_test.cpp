@@ -11,60 +11,45 @@
 #include <unistd.h>
 
 #include "host/process.h"
+#include "testing/text_files.h"
 
 namespace fs = std::filesystem;
-
-namespace {
-
-std::string read(const fs::path& p)
-{
-    std::ifstream in(p);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void write(const fs::path& p, const std::string& text)
-{
-    fs::create_directories(p.parent_path());
-    std::ofstream(p, std::ios::binary) << text;
-}
-
-} // namespace
+using tolvar::testing::read_text;
+using tolvar::testing::write_text;
 
 TEST(EndToEnd, OpenSortBySizeAndStartADocument)
 {
     fs::path tree = fs::temp_directory_path() / ("tolvar-e2e-" + std::to_string(::getpid()));
     fs::remove_all(tree);
-    write(tree / "c/windows/win.ini", "[extensions]\ntxt=notepad.exe ^.txt\n");
-    write(tree / "c/windows/system.ini", "[boot]\nshell=progman.exe\n");
+    write_text(tree / "c/windows/win.ini", "[extensions]\ntxt=notepad.exe ^.txt\n");
+    write_text(tree / "c/windows/system.ini", "[boot]\nshell=progman.exe\n");
     for (const char* name : { "a.txt", "b.txt", "c.txt" })
-        write(tree / "c/docs" / name, "x");
-    write(tree / "c/docs/zbig.txt", std::string(5000, 'x'));   // last by name, first by size
-    write(tree / "host.ini", "[drives]\nc=" + (tree / "c").string() + "\n[paths]\nwindows=c:\\windows\n"
-                             "[programs]\nnotepad.exe=/bin/true\n");
+        write_text(tree / "c/docs" / name, "x");
+    write_text(tree / "c/docs/zbig.txt", std::string(5000, 'x'));   // last by name, first by size
+    write_text(tree / "host.ini", "[drives]\nc=" + (tree / "c").string() + "\n[paths]\nwindows=c:\\windows\n"
+                                  "[programs]\nnotepad.exe=/bin/true\n");
     // The drive window's client area starts at 79, 98; c: opens at 132, 100 (client 136, 123),
     // c:\docs at 157, 125 (client 161, 148, caption at y 137). Icon n of a folder window stands
     // at 42 + 110 * (n % 3), 8 + 60 * (n / 3) of its client area.
-    write(tree / "run.script",
-          "wait 100\n"
-          "dblclick 131 116\n"            // c: in the drive window
-          "wait 600\n"
-          "dblclick 188 141\n"            // docs, icon 0 of c:
-          "wait 600\n"
-          "click right 300 137\n"         // the caption of c:\docs: the window menu
-          "key down\nkey down\nkey down\nkey enter\n"   // Sort by Size
-          "wait 600\n"
-          "dblclick 323 166\n"            // icon 1, after "..": the largest file
-          "wait 100\n"
-          "quit\n");
+    write_text(tree / "run.script",
+               "wait 100\n"
+               "dblclick 131 116\n"            // c: in the drive window
+               "wait 600\n"
+               "dblclick 188 141\n"            // docs, icon 0 of c:
+               "wait 600\n"
+               "click right 300 137\n"         // the caption of c:\docs: the window menu
+               "key down\nkey down\nkey down\nkey enter\n"   // Sort by Size
+               "wait 600\n"
+               "dblclick 323 166\n"            // icon 1, after "..": the largest file
+               "wait 100\n"
+               "quit\n");
 
     std::string output;
     std::vector<std::string> argv = { "tolvar", "--headless", "--no-exec", "--config", (tree / "host.ini").string(),
                                       "--script", (tree / "run.script").string(),
                                       "--trace", (tree / "trace").string() };
     ASSERT_TRUE(tolvar::host::run_for_output(TOLVAR_BINARY, argv, output, 30000, 1 << 20)) << output;
-    std::string trace = read(tree / "trace");
+    std::string trace = read_text(tree / "trace");
 
     size_t drives = trace.find("window\tTolvar\tTolvar\t75\t75\t375\t300\t");
     size_t root = trace.find("window\tDirectory\tc:\t132\t100\t375\t310\t");
@@ -90,30 +75,30 @@ TEST(EndToEnd, AltF4AndTheSystemMenuBoxCloseWithoutAMessage)
 {
     fs::path tree = fs::temp_directory_path() / ("tolvar-e2e-close-" + std::to_string(::getpid()));
     fs::remove_all(tree);
-    write(tree / "c/windows/win.ini", "");
-    write(tree / "c/windows/system.ini", "[boot]\nshell=progman.exe\n");
-    write(tree / "c/docs/a.txt", "x");
-    write(tree / "host.ini", "[drives]\nc=" + (tree / "c").string() + "\n[paths]\nwindows=c:\\windows\n");
+    write_text(tree / "c/windows/win.ini", "");
+    write_text(tree / "c/windows/system.ini", "[boot]\nshell=progman.exe\n");
+    write_text(tree / "c/docs/a.txt", "x");
+    write_text(tree / "host.ini", "[drives]\nc=" + (tree / "c").string() + "\n[paths]\nwindows=c:\\windows\n");
     // c: opens at 132, 100 and c:\docs at 157, 125; the drive window's system-menu box is at
     // 79, 79 to 97, 97.
-    write(tree / "run.script",
-          "wait 100\n"
-          "dblclick 131 116\n"            // c: in the drive window
-          "wait 600\n"
-          "dblclick 188 141\n"            // docs, icon 0 of c:
-          "wait 600\n"
-          "key alt+f4\n"                  // closes c:\docs
-          "wait 600\n"
-          "dblclick 88 88\n"              // the drive window's system-menu box, c: still open
-          "wait 600\n"
-          "quit\n");
+    write_text(tree / "run.script",
+               "wait 100\n"
+               "dblclick 131 116\n"            // c: in the drive window
+               "wait 600\n"
+               "dblclick 188 141\n"            // docs, icon 0 of c:
+               "wait 600\n"
+               "key alt+f4\n"                  // closes c:\docs
+               "wait 600\n"
+               "dblclick 88 88\n"              // the drive window's system-menu box, c: still open
+               "wait 600\n"
+               "quit\n");
 
     std::string output;
     std::vector<std::string> argv = { "tolvar", "--headless", "--no-exec", "--config", (tree / "host.ini").string(),
                                       "--script", (tree / "run.script").string(),
                                       "--trace", (tree / "trace").string() };
     ASSERT_TRUE(tolvar::host::run_for_output(TOLVAR_BINARY, argv, output, 30000, 1 << 20)) << output;
-    std::string trace = read(tree / "trace");
+    std::string trace = read_text(tree / "trace");
     size_t docs = trace.find("gone\tDirectory\tc:\\\\docs\n");
     size_t drives = trace.find("gone\tTolvar\tTolvar\n");
     size_t root = trace.find("gone\tDirectory\tc:\n");

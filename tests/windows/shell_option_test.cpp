@@ -10,24 +10,13 @@
 #include <unistd.h>
 
 #include "host/process.h"
+#include "testing/text_files.h"
 
 namespace fs = std::filesystem;
+using tolvar::testing::read_text;
+using tolvar::testing::write_text;
 
 namespace {
-
-std::string read(const fs::path& p)
-{
-    std::ifstream in(p);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void write(const fs::path& p, const std::string& text)
-{
-    fs::create_directories(p.parent_path());
-    std::ofstream(p, std::ios::binary) << text;
-}
 
 class ShellOption : public ::testing::Test {
 protected:
@@ -35,14 +24,14 @@ protected:
     {
         tree = fs::temp_directory_path() / ("tolvar-shell-" + std::to_string(::getpid()));
         fs::remove_all(tree);
-        write(tree / "c/windows/win.ini", "[windows]\nload=clock.exe\nrun=notepad.exe calc.exe\n");
-        write(tree / "c/windows/system.ini", "[boot]\nshell=progman.exe\n");
-        write(tree / "host.ini", "[drives]\nc=" + (tree / "c").string() + "\n[paths]\nwindows=c:\\windows\n");
+        write_text(tree / "c/windows/win.ini", "[windows]\nload=clock.exe\nrun=notepad.exe calc.exe\n");
+        write_text(tree / "c/windows/system.ini", "[boot]\nshell=progman.exe\n");
+        write_text(tree / "host.ini", "[drives]\nc=" + (tree / "c").string() + "\n[paths]\nwindows=c:\\windows\n");
         // The drive window is closed twice: No to the question keeps it, Yes ends the session.
-        write(tree / "run.script", "wait 100\n"
-                                   "close Tolvar\nwait 100\nkey n\nwait 100\n"
-                                   "close Tolvar\nwait 100\nkey y\nwait 100\n"
-                                   "quit\n");
+        write_text(tree / "run.script", "wait 100\n"
+                                        "close Tolvar\nwait 100\nkey n\nwait 100\n"
+                                        "close Tolvar\nwait 100\nkey y\nwait 100\n"
+                                        "quit\n");
     }
     void TearDown() override { fs::remove_all(tree); }
 
@@ -56,7 +45,7 @@ protected:
         fs::remove(tree / "trace");
         std::string output;
         EXPECT_TRUE(tolvar::host::run_for_output(TOLVAR_BINARY, argv, output, 30000, 1 << 20)) << output;
-        return read(tree / "trace");
+        return read_text(tree / "trace");
     }
 
     fs::path tree;
@@ -84,7 +73,7 @@ TEST_F(ShellOption, StartsTheLoadAndRunLinesAndAsksAtTheDriveWindowsClose)
     size_t exit = trace.find("exit\t0", yes);
     EXPECT_NE(exit, std::string::npos) << "Yes ended the session\n" << trace;
     EXPECT_EQ(trace.find("exit\t"), exit) << "No kept it\n" << trace;
-    EXPECT_NE(read(tree / "c/windows/system.ini").find("shell=progman.exe"), std::string::npos)
+    EXPECT_NE(read_text(tree / "c/windows/system.ini").find("shell=progman.exe"), std::string::npos)
         << "system.ini is never written";
 
     // Without the option system.ini's shell holds: nothing starts, the close asks nothing.
