@@ -91,33 +91,8 @@ static void LinkAtHead(HGLOBAL hIcon, LPIconRecord lpIcon, LPWindowMem lpWin)
 /* Unlinks a record known to be in the window's list and frees it. */
 static void UnlinkAndFree(HGLOBAL hIcon, LPWindowMem lpWin)
 {
-    LPIconRecord lpIcon = (LPIconRecord)GlobalLock(hIcon);
-    HGLOBAL hPrev, hNext;
-
-    if (!lpIcon)
-        return;
-    hPrev = lpIcon->hPrevIcon;
-    hNext = lpIcon->hNextIcon;
-    GlobalUnlock(hIcon);
-    if (hPrev) {
-        LPIconRecord lpPrev = (LPIconRecord)GlobalLock(hPrev);
-        if (lpPrev) {
-            lpPrev->hNextIcon = hNext;
-            GlobalUnlock(hPrev);
-        }
-    } else {
-        lpWin->hFirstIcon = hNext;
-    }
-    if (hNext) {
-        LPIconRecord lpNext = (LPIconRecord)GlobalLock(hNext);
-        if (lpNext) {
-            lpNext->hPrevIcon = hPrev;
-            GlobalUnlock(hNext);
-        }
-    }
+    UnlinkIcon(lpWin, hIcon);
     FreeIconRecord(hIcon);
-    lpWin->IconCount--;
-    IconListChanged();
 }
 
 /* AddIcon: puts a new record at the head of the window's list and counts it, unless the

@@ -20,25 +20,6 @@ WORD DFOptionsOpen;
 
 #define MOUSE_KEYS (MK_LBUTTON | MK_RBUTTON | MK_SHIFT | MK_CONTROL | MK_MBUTTON)
 
-typedef struct tagDFServing {
-    HWND hWnd;
-    BOOL Released;
-} DFServing;
-
-static void Release(DFServing *lpServing)
-{
-    if (!lpServing->Released) {
-        UnlockWindow(lpServing->hWnd);
-        lpServing->Released = TRUE;
-    }
-}
-
-static LRESULT Default(DFServing *lpServing, UINT Message, WPARAM wParam, LPARAM lParam)
-{
-    Release(lpServing);
-    return DefWindowProc(lpServing->hWnd, Message, wParam, lParam);
-}
-
 /* RemoveQuickLabel: destroys a quick label that shows and gives the mouse back. */
 void RemoveQuickLabel(void)
 {
@@ -328,23 +309,23 @@ static void EndFolderDrag(void)
     SetCursor(hArrow);
 }
 
-static LRESULT Options(HWND hWnd, DFServing *lpServing)
+static LRESULT Options(HWND hWnd, Serving *lpServing)
 {
     if (DFOptionsOpen)
-        return Default(lpServing, WM_RBUTTONDOWN, 0, 0);
+        return ServeDefault(lpServing, WM_RBUTTONDOWN, 0, 0);
     RemoveQuickLabel();
     if (BeginBusy(BUSY_OPERATION) == -1)
-        return Default(lpServing, WM_RBUTTONDOWN, 0, 0);
+        return ServeDefault(lpServing, WM_RBUTTONDOWN, 0, 0);
     DFOptionsOpen = 1;
     hDFWnd = hWnd;
-    Release(lpServing);
+    ServeRelease(lpServing);
     DialogBox(hInst, "DeskFile_Options", hWnd, DFOPTIONSPROC);
     DFOptionsOpen = 0;
     EndBusy(BUSY_OPERATION);
     return 0;
 }
 
-static LRESULT Command(HWND hWnd, LPWindowMem lpWin, WORD Id, DFServing *lpServing)
+static LRESULT Command(HWND hWnd, LPWindowMem lpWin, WORD Id, Serving *lpServing)
 {
     switch (Id) {
     case DFC_SHOWCAPTION:
@@ -355,7 +336,7 @@ static LRESULT Command(HWND hWnd, LPWindowMem lpWin, WORD Id, DFServing *lpServi
     case DFC_REMOVE: {
         WindowMem Copy = *lpWin;
         Copy.hWnd = hWnd;
-        Release(lpServing);
+        ServeRelease(lpServing);
         RemoveDeskFile(&Copy);
         return 0;
     }
@@ -363,14 +344,14 @@ static LRESULT Command(HWND hWnd, LPWindowMem lpWin, WORD Id, DFServing *lpServi
         DestroyCaption(lpWin);
         return 0;
     }
-    return Default(lpServing, WM_COMMAND, Id, 0);
+    return ServeDefault(lpServing, WM_COMMAND, Id, 0);
 }
 
 /* DFPROC: the window procedure of "DeskFile" windows. */
 LRESULT CALLBACK DFPROC(HWND hWnd, UINT Message, WPARAM wParam, LPARAM lParam)
 {
     LPWindowMem lpWin = LockWindow(hWnd);
-    DFServing Serve;
+    Serving Serve;
     LRESULT Result = 0;
 
     if (!lpWin)
@@ -384,13 +365,13 @@ LRESULT CALLBACK DFPROC(HWND hWnd, UINT Message, WPARAM wParam, LPARAM lParam)
         break;
     case WM_ERASEBKGND:
         PostMessage(hWnd, WM_PAINT, 0, 0);
-        Result = Default(&Serve, Message, wParam, lParam);
+        Result = ServeDefault(&Serve, Message, wParam, lParam);
         break;
     case WM_NCPAINT:
         break;
     case WM_SYSCOMMAND:
         if ((wParam & 0xFFF0) != SC_CLOSE)
-            Result = Default(&Serve, Message, wParam, lParam);
+            Result = ServeDefault(&Serve, Message, wParam, lParam);
         break;
     case WM_LBUTTONDOWN:
         if (!lpWin->Locked) {
@@ -400,35 +381,35 @@ LRESULT CALLBACK DFPROC(HWND hWnd, UINT Message, WPARAM wParam, LPARAM lParam)
             GetCursorPos(&Screen);
             PostMessage(hWnd, WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(Screen.x, Screen.y));
         }
-        Result = Default(&Serve, Message, wParam, lParam);
+        Result = ServeDefault(&Serve, Message, wParam, lParam);
         break;
     case WM_WINDOWPOSCHANGING:
         PositionRule((LPWINDOWPOS)lParam);
         break;
     case WM_MOVE:
         EndOfMove(hWnd, lpWin);
-        Result = Default(&Serve, Message, wParam, lParam);
+        Result = ServeDefault(&Serve, Message, wParam, lParam);
         break;
     case WM_MOUSEMOVE:
         Hover(hWnd, lpWin, wParam);
-        Result = Default(&Serve, Message, wParam, lParam);
+        Result = ServeDefault(&Serve, Message, wParam, lParam);
         break;
     case WM_LBUTTONUP:
         DFMoveFlag = 0;
         if (DragMouse && MoveIcon)
             FolderDrop(hWnd, lpWin, wParam & MOUSE_KEYS);
         EndFolderDrag();
-        Result = Default(&Serve, Message, wParam, lParam);
+        Result = ServeDefault(&Serve, Message, wParam, lParam);
         break;
     case WM_DROPFILES:
         HostDrop(lpWin, (HDROP)wParam);
-        Result = Default(&Serve, Message, wParam, lParam);
+        Result = ServeDefault(&Serve, Message, wParam, lParam);
         break;
     case WM_LBUTTONDBLCLK: {
         WindowMem Copy = *lpWin;
         Copy.hWnd = hWnd;
         RemoveQuickLabel();
-        Release(&Serve);
+        ServeRelease(&Serve);
         RunProgram(&Copy, 0);
         break;
     }
@@ -439,7 +420,7 @@ LRESULT CALLBACK DFPROC(HWND hWnd, UINT Message, WPARAM wParam, LPARAM lParam)
         Result = Command(hWnd, lpWin, GET_WM_COMMAND_ID(wParam, lParam), &Serve);
         break;
     default:
-        Result = Default(&Serve, Message, wParam, lParam);
+        Result = ServeDefault(&Serve, Message, wParam, lParam);
         break;
     }
 

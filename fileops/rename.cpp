@@ -89,7 +89,7 @@ static void RemoveMovedIcons(LPWindowMem W)
 {
     LPWindowMem lpWin = LockWindow(W->hWnd);
     LPWindowMem lpList = lpWin ? lpWin : W;
-    HGLOBAL     hIcon, hPrev = 0;
+    HGLOBAL     hIcon;
 
     RemAllSelIcons(lpList);
     IconListChanged();
@@ -103,31 +103,14 @@ static void RemoveMovedIcons(LPWindowMem W)
         hNext = lpIcon->hNextIcon;
         if (lpIcon->Name[0]) {
             GlobalUnlock(hIcon);
-            hPrev = hIcon;
             hIcon = hNext;
             continue;
         }
         if (lpIcon->hIcon && !SharedImage(lpIcon->hIcon))
             DestroyIcon(lpIcon->hIcon);
         GlobalUnlock(hIcon);
+        UnlinkIcon(lpList, hIcon);
         GlobalFree(hIcon);
-        if (hPrev) {
-            LPIconRecord lpPrev = (LPIconRecord)GlobalLock(hPrev);
-            if (lpPrev) {
-                lpPrev->hNextIcon = hNext;
-                GlobalUnlock(hPrev);
-            }
-        } else {
-            lpList->hFirstIcon = hNext;
-        }
-        if (hNext) {
-            LPIconRecord lpNext = (LPIconRecord)GlobalLock(hNext);
-            if (lpNext) {
-                lpNext->hPrevIcon = hPrev;
-                GlobalUnlock(hNext);
-            }
-        }
-        lpList->IconCount--;
         hIcon = hNext;
     }
     W->hFirstIcon = lpList->hFirstIcon;

@@ -112,9 +112,21 @@ int  FreeWindowMem(HGLOBAL hWinMem);
 int  Cleanup(void);
 HWND FindTLWindow(LPCSTR lpPath);
 
+/* The lock a window procedure holds on its record for one message, given back early where the
+ * record may be freed: ServeDefault gives it back before default processing, which may send the
+ * window messages that end in its record being freed (Alt+F4 and the system menu's Close reach
+ * WM_CLOSE and WM_DESTROY through WM_SYSCOMMAND), so the record is not used after it. */
+typedef struct tagServing {
+    HWND hWnd;
+    BOOL Released;
+} Serving;
+void    ServeRelease(Serving *lpServing);
+LRESULT ServeDefault(Serving *lpServing, UINT Message, WPARAM wParam, LPARAM lParam);
+
 /* Icon records. */
 int  FreeIconMem(LPWindowMem lpWin);
 void IconListChanged(void);
+void UnlinkIcon(LPWindowMem lpWin, HGLOBAL hIcon);
 
 /* Classification. */
 HICON GetIconImage(HINSTANCE hInstance, LPIconRecord lpIcon, LPSTR lpPath, short IconNum);

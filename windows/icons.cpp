@@ -20,6 +20,38 @@ void IconListChanged(void)
     ListStamp++;
 }
 
+/* UnlinkIcon: takes a record of the window's list out of it (its neighbours' links, the head
+ * and the count); the record itself is left to the caller to free. */
+void UnlinkIcon(LPWindowMem lpWin, HGLOBAL hIcon)
+{
+    LPIconRecord lpIcon = (LPIconRecord)GlobalLock(hIcon);
+    HGLOBAL hPrev, hNext;
+
+    if (!lpIcon)
+        return;
+    hPrev = lpIcon->hPrevIcon;
+    hNext = lpIcon->hNextIcon;
+    GlobalUnlock(hIcon);
+    if (hPrev) {
+        LPIconRecord lpPrev = (LPIconRecord)GlobalLock(hPrev);
+        if (lpPrev) {
+            lpPrev->hNextIcon = hNext;
+            GlobalUnlock(hPrev);
+        }
+    } else {
+        lpWin->hFirstIcon = hNext;
+    }
+    if (hNext) {
+        LPIconRecord lpNext = (LPIconRecord)GlobalLock(hNext);
+        if (lpNext) {
+            lpNext->hPrevIcon = hPrev;
+            GlobalUnlock(hNext);
+        }
+    }
+    lpWin->IconCount--;
+    IconListChanged();
+}
+
 /* Follows n links forwards (Forward) or backwards from hIcon; 0 when the list ends first. */
 static HGLOBAL WalkIcons(HGLOBAL hIcon, LONG n, BOOL Forward)
 {

@@ -176,3 +176,17 @@ HWND FindTLWindow(LPCSTR lpPath)
     }
     return 0;
 }
+
+void ServeRelease(Serving *lpServing)
+{
+    if (!lpServing->Released) {
+        UnlockWindow(lpServing->hWnd);
+        lpServing->Released = TRUE;
+    }
+}
+
+LRESULT ServeDefault(Serving *lpServing, UINT Message, WPARAM wParam, LPARAM lParam)
+{
+    ServeRelease(lpServing);
+    return DefWindowProc(lpServing->hWnd, Message, wParam, lParam);
+}

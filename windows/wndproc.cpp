@@ -37,30 +37,6 @@ static BOOL      DragHeld;           /* the drag holds the busy count */
 
 #define MOUSE_KEYS (MK_LBUTTON | MK_RBUTTON | MK_SHIFT | MK_CONTROL | MK_MBUTTON)
 
-/* The lock of the message being served, given back early where the record may be freed. */
-typedef struct tagServing {
-    HWND hWnd;
-    BOOL Released;
-} Serving;
-
-static void Release(Serving *lpServing)
-{
-    if (!lpServing->Released) {
-        UnlockWindow(lpServing->hWnd);
-        lpServing->Released = TRUE;
-    }
-}
-
-/* Default processing, with the lock given back first: it may send this window messages that
- * end in its record being freed (Alt+F4 and the system menu's Close reach WM_CLOSE and
- * WM_DESTROY through WM_SYSCOMMAND, each served while this message still is), so no lock of
- * this message may be held across it, and the record is not used after it. */
-static LRESULT Default(Serving *lpServing, UINT Message, WPARAM wParam, LPARAM lParam)
-{
-    Release(lpServing);
-    return DefWindowProc(lpServing->hWnd, Message, wParam, lParam);
-}
-
 static HCURSOR DragCursor(void)
 {
     if (CopyFile)
@@ -78,7 +54,7 @@ static void CloseDropWindow(Serving *lpServing)
         return;
     hDropWnd = 0;
     if (hDrop == lpServing->hWnd)
-        Release(lpServing);
+        ServeRelease(lpServing);
     hDropMem = (HGLOBAL)GetWindowLong(hDrop, 0);
     if (hDropMem)
         FreeWindowMem(hDropMem);
@@ -408,7 +384,7 @@ static LRESULT Close(HWND hWnd, LPWindowMem lpWin, Serving *lpServing)
         if (ShellMode && !ShellModeClose())
             return 0;
         KillTimer(TLWnd, UPDATE_TIMER);
-        Release(lpServing);
+        ServeRelease(lpServing);
         Cleanup();
         EndSteps();
         PostQuitMessage(0);
@@ -417,7 +393,7 @@ static LRESULT Close(HWND hWnd, LPWindowMem lpWin, Serving *lpServing)
     if (CloseByOpen != 1)
         ShowStatusBar(lpWin, 0);
     CloseByOpen = 0;
-    return Default(lpServing, WM_CLOSE, 0, 0);
+    return ServeDefault(lpServing, WM_CLOSE, 0, 0);
 }
 
 static LRESULT Destroy(HWND hWnd, LPWindowMem lpWin, Serving *lpServing)
@@ -425,9 +401,9 @@ static LRESULT Destroy(HWND hWnd, LPWindowMem lpWin, Serving *lpServing)
     HGLOBAL hWinMem;
 
     if (lpWin->Type != WIN_FOLDER)
-        return Default(lpServing, WM_DESTROY, 0, 0);
+        return ServeDefault(lpServing, WM_DESTROY, 0, 0);
     hWinMem = (HGLOBAL)GetWindowLong(hWnd, 0);
-    Release(lpServing);
+    ServeRelease(lpServing);
     if (FreeWindowMem(hWinMem) == -1)
         ShowMessage("Error freeing window memory!", "Error", MB_OK);
     return 0;
@@ -441,7 +417,7 @@ static LRESULT SystemCommand(HWND hWnd, WPARAM wParam, LPARAM lParam, Serving *l
     switch (wParam) {
     case SYS_RESTART:
     case SYS_EXITWINDOWS:
-        Release(lpServing);
+        ServeRelease(lpServing);
         if (SessionMayEnd(hWnd, WM_SYSCOMMAND, wParam, lParam))
             EndWindows((WORD)wParam);
         return 0;
@@ -449,7 +425,7 @@ static LRESULT SystemCommand(HWND hWnd, WPARAM wParam, LPARAM lParam, Serving *l
         GoToDos();
         break;
     }
-    return Default(lpServing, WM_SYSCOMMAND, wParam, lParam);
+    return ServeDefault(lpServing, WM_SYSCOMMAND, wParam, lParam);
 }
 
 /* WNDPROC: gives 0 for every message handled completely, else the default processing's
@@ -496,7 +472,7 @@ LRESULT CALLBACK WNDPROC(HWND hWnd, UINT Message, WPARAM wParam, LPARAM lParam)
             && (wParam == HTCAPTION || (wParam >= HTLEFT && wParam <= HTBORDER)))
             TrackIconMenu(hWnd, lpWin, TRUE);
         else
-            Result = Default(&Serve, Message, wParam, lParam);
+            Result = ServeDefault(&Serve, Message, wParam, lParam);
         break;
     case WM_KEYDOWN:
         if (wParam == VK_CONTROL) {
@@ -507,12 +483,12 @@ LRESULT CALLBACK WNDPROC(HWND hWnd, UINT Message, WPARAM wParam, LPARAM lParam)
             if (lpWin->Type == WIN_FOLDER && lpWin->hFirstSel)
                 PostMessage(hWnd, WM_COMMAND, CMD_DELETE, 0);
         } else if (!IconKey(hWnd, lpWin, (UINT)wParam)) {
-            Result = Default(&Serve, Message, wParam, lParam);
+            Result = ServeDefault(&Serve, Message, wParam, lParam);
         }
         break;
     case WM_CHAR:
         if (!IconChar(hWnd, lpWin, (unsigned)wParam, (DWORD)GetMessageTime()))
-            Result = Default(&Serve, Message, wParam, lParam);
+            Result = ServeDefault(&Serve, Message, wParam, lParam);
         break;
     case WM_KEYUP:
         if (wParam == VK_CONTROL) {
@@ -520,7 +496,7 @@ LRESULT CALLBACK WNDPROC(HWND hWnd, UINT Message, WPARAM wParam, LPARAM lParam)
             if (DragMouse == 1 && MoveIcon == 1)
                 SetCursor(DragCursor());
         } else {
-            Result = Default(&Serve, Message, wParam, lParam);
+            Result = ServeDefault(&Serve, Message, wParam, lParam);
         }
         break;
     case WM_COMMAND:
@@ -530,7 +506,7 @@ LRESULT CALLBACK WNDPROC(HWND hWnd, UINT Message, WPARAM wParam, LPARAM lParam)
         RECT Client;
         GetClientRect(hWnd, &Client);
         KeepPlace(hWnd, lpWin, Client.right - Client.left, Client.bottom - Client.top);
-        Result = Default(&Serve, Message, wParam, lParam);
+        Result = ServeDefault(&Serve, Message, wParam, lParam);
         break;
     }
     case WM_SIZE:
@@ -543,16 +519,16 @@ LRESULT CALLBACK WNDPROC(HWND hWnd, UINT Message, WPARAM wParam, LPARAM lParam)
         } else if (wParam == SIZE_MINIMIZED) {
             ShowStatusBar(lpWin, 0);
         }
-        Result = Default(&Serve, Message, wParam, lParam);
+        Result = ServeDefault(&Serve, Message, wParam, lParam);
         break;
     case WM_ACTIVATE:
         if (GET_WM_ACTIVATE_STATE(wParam, lParam) != WA_INACTIVE)
             Activate(lpWin, hWnd);
-        Result = Default(&Serve, Message, wParam, lParam);
+        Result = ServeDefault(&Serve, Message, wParam, lParam);
         break;
     case WM_PAINT:
         if (IsIconic(hWnd) || lpWin->Type == WIN_DROP) {
-            Result = Default(&Serve, Message, wParam, lParam);
+            Result = ServeDefault(&Serve, Message, wParam, lParam);
             break;
         }
         UpdateScrollBar(lpWin);
@@ -562,11 +538,11 @@ LRESULT CALLBACK WNDPROC(HWND hWnd, UINT Message, WPARAM wParam, LPARAM lParam)
         break;
     case WM_ERASEBKGND:
         PostMessage(hWnd, WM_PAINT, 0, 0);
-        Result = Default(&Serve, Message, wParam, lParam);
+        Result = ServeDefault(&Serve, Message, wParam, lParam);
         break;
     case WM_MOUSEWHEEL:
         if (!IconWheel(lpWin, GET_WHEEL_DELTA_WPARAM(wParam)))
-            Result = Default(&Serve, Message, wParam, lParam);
+            Result = ServeDefault(&Serve, Message, wParam, lParam);
         break;
     case WM_VSCROLL:
         Scroll(lpWin, GET_WM_VSCROLL_CODE(wParam, lParam), GET_WM_VSCROLL_POS(wParam, lParam));
@@ -576,7 +552,7 @@ LRESULT CALLBACK WNDPROC(HWND hWnd, UINT Message, WPARAM wParam, LPARAM lParam)
          * the refresh after file changes. */
         if (lpWin->Type == WIN_DISK)
             FileChangeTick();
-        Result = Default(&Serve, Message, wParam, lParam);
+        Result = ServeDefault(&Serve, Message, wParam, lParam);
         break;
     case WM_ENDSESSION:
         /* The session ends without destroying windows: the status bar (a button, with state
@@ -585,7 +561,7 @@ LRESULT CALLBACK WNDPROC(HWND hWnd, UINT Message, WPARAM wParam, LPARAM lParam)
             ShowStatusBar(lpWin, 0);
         if (wParam && lpWin->Type == WIN_DISK)
             EndSteps();
-        Result = Default(&Serve, Message, wParam, lParam);
+        Result = ServeDefault(&Serve, Message, wParam, lParam);
         break;
     case WM_CLOSE:
         Result = Close(hWnd, lpWin, &Serve);
@@ -601,10 +577,10 @@ LRESULT CALLBACK WNDPROC(HWND hWnd, UINT Message, WPARAM wParam, LPARAM lParam)
         if (lpWin->Type == WIN_DISK && DeferUntilIdle(hWnd, WM_QUERYENDSESSION, 0, 0))
             Result = 0;
         else
-            Result = Default(&Serve, Message, wParam, lParam);
+            Result = ServeDefault(&Serve, Message, wParam, lParam);
         break;
     default:
-        Result = Default(&Serve, Message, wParam, lParam);
+        Result = ServeDefault(&Serve, Message, wParam, lParam);
         break;
     }
 
