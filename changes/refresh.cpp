@@ -23,6 +23,7 @@
 
 #include "changes/changes.h"
 #include "fileops/fileops.h"
+#include "looks/looks.h"
 #include "resources/ids.h"
 #include "startup/startup.h"
 
@@ -428,6 +429,9 @@ int UpdateTLWindows(HGLOBAL hFirst)
             SortFiles(lpWin, lpWin->Sort);
             InvalidateRect(lpWin->hWnd, NULL, TRUE);
         }
+        /* The status bar of a changed window tells its new totals. */
+        if (hStatusBar && GetParent(hStatusBar) == lpWin->hWnd)
+            ShowStatusBar(lpWin, 1);
         GlobalUnlock(Run.hWinMem);
     }
     return Result;

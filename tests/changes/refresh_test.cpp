@@ -17,6 +17,7 @@
 #include "user/event_loop.h"
 
 #include "changes/changes.h"
+#include "looks/looks.h"
 
 #include <dir.h>
 #include <dos.h>
@@ -186,6 +187,18 @@ TEST_F(Refresh, ADeletionRemovesTheIconItsSelectionAndItsIconChoice)
     EXPECT_STREQ(value, "none") << "the deleted item's section is gone";
     GetPrivateProfileString("c:\\temp\\d.txt", "IconName", "none", value, sizeof value, PROFILE);
     EXPECT_STREQ(value, "c:\\windows\\y.ico") << "another item's section stays";
+}
+
+TEST_F(Refresh, TheStatusBarTellsTheNewTotals)
+{
+    HWND temp = temp_window();
+    ASSERT_TRUE(hStatusBar);
+    ASSERT_EQ(GetParent(hStatusBar), temp);
+    EXPECT_NE(std::string(StatusBarText).find(" bytes in 2 files and 1 dirs"), std::string::npos) << StatusBarText;
+    ASSERT_EQ(unlink((tree.drive_c() / "temp/b.txt").c_str()), 0);
+    outside();
+    ASSERT_TRUE(ticks(2));
+    EXPECT_NE(std::string(StatusBarText).find(" bytes in 1 files and 1 dirs"), std::string::npos) << StatusBarText;
 }
 
 TEST_F(Refresh, AnAddedItemClearsTheSelection)
