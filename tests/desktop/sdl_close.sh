@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # The window manager's close button on the SDL window (a WM_DELETE_WINDOW message, sent by
-# x_close) while a folder window is open: the program ends the session with 0, before its
+# x_input close) while a folder window is open: the program ends the session with 0, before its
 # script is over, and no message box appears.
 # Usage: sdl_close.sh TOLVAR_BINARY X_CLOSE_BINARY. Exit 77 (skipped) when Xvfb is not installed.
 set -u
 tolvar=$1
-x_close=$2
+x_input=$2
 command -v xvfb-run >/dev/null || { echo "no Xvfb here"; exit 77; }
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
@@ -23,8 +23,8 @@ until grep -q "^window	Directory	d:" "$scratch/trace" 2>/dev/null; do
     kill -0 \$pid 2>/dev/null || break
     sleep 0.1
 done
-"$x_close" Tolvar 10
-echo "x_close \$?" > "$scratch/result.txt"
+"$x_input" close Tolvar 10
+echo "x_input \$?" > "$scratch/result.txt"
 wait \$pid
 echo "exit code \$?" >> "$scratch/result.txt"
 SESSION
@@ -33,7 +33,7 @@ ASAN_OPTIONS=detect_leaks=0 XDG_STATE_HOME="$scratch/state" \
     xvfb-run -a -s "-screen 0 800x600x24" bash "$scratch/session.sh"
 
 status=0
-grep -q 'x_close 0' "$scratch/result.txt" || { echo "the close was not sent:"; cat "$scratch/result.txt"; status=1; }
+grep -q 'x_input 0' "$scratch/result.txt" || { echo "the close was not sent:"; cat "$scratch/result.txt"; status=1; }
 grep -q 'exit code 0' "$scratch/result.txt" || { echo "the program did not end with 0:"; cat "$scratch/result.txt"; status=1; }
 grep -q "^window	Directory	d:" "$scratch/trace" || { echo "no folder window was open"; status=1; }
 grep -q "^exit	0" "$scratch/trace" || { echo "the session did not end"; status=1; }
