@@ -28,7 +28,7 @@
 #include "user/event_loop.h"
 
 #include "changes/changes.h"
-#include "startup/startup.h"
+#include "startup/tolvar.h"
 #include "windows/folders.h"
 
 namespace {

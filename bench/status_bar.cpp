@@ -16,7 +16,7 @@
 #include "testing/host_tree.h"
 
 #include "looks/looks.h"
-#include "startup/startup.h"
+#include "startup/tolvar.h"
 #include "windows/folders.h"
 
 namespace {

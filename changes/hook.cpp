@@ -6,7 +6,7 @@
 #include <string.h>
 
 #include "changes/changes.h"
-#include "startup/startup.h"
+#include "startup/tolvar.h"
 
 HGLOBAL        hFirstPath;
 HGLOBAL        hPrevPath;

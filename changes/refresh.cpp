@@ -25,7 +25,7 @@
 #include "fileops/fileops.h"
 #include "looks/looks.h"
 #include "resources/ids.h"
-#include "startup/startup.h"
+#include "startup/tolvar.h"
 
 DWORD LastChangeCount;
 DWORD DoneChangeCount;

@@ -6,7 +6,7 @@
 #include <dos.h>
 
 #include "deskfiles/deskfiles.h"
-#include "startup/startup.h"
+#include "startup/tolvar.h"
 
 short DFAddCount;
 

@@ -4,7 +4,7 @@
 #include <string.h>
 
 #include "deskfiles/deskfiles.h"
-#include "startup/startup.h"
+#include "startup/tolvar.h"
 
 ATOM CapWin;
 ATOM QLWin;

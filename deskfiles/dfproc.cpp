@@ -12,7 +12,7 @@
 
 #include "deskfiles/deskfiles.h"
 #include "fileops/fileops.h"
-#include "startup/startup.h"
+#include "startup/tolvar.h"
 
 WORD DFMoveFlag;
 HWND hDFWnd;

@@ -8,7 +8,7 @@
 
 #include "deskfiles/deskfiles.h"
 #include "fileops/fileops.h"
-#include "startup/startup.h"
+#include "startup/tolvar.h"
 
 HWND DFPwnd;
 ATOM PalWin;

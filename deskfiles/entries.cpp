@@ -15,7 +15,7 @@
 #include <dos.h>
 
 #include "deskfiles/deskfiles.h"
-#include "startup/startup.h"
+#include "startup/tolvar.h"
 
 /* The items in the order they are written, with their tags and the sizes of their fields. */
 typedef struct tagDFTag {

@@ -13,7 +13,7 @@
 #include <dos.h>
 
 #include "deskfiles/deskfiles.h"
-#include "startup/startup.h"
+#include "startup/tolvar.h"
 
 #define IDC_DFCMDLINE  101
 #define IDC_DFICONFILE 102

@@ -16,7 +16,7 @@
 #include "fileops/fileops.h"
 #include "looks/looks.h"
 #include "resources/ids.h"
-#include "startup/startup.h"
+#include "startup/tolvar.h"
 #include "windows/folders.h"
 
 /* The four boxes and their bits, in the order of the dialog. */

@@ -11,7 +11,7 @@
 #include <shellapi.h>
 
 #include "fileops/fileops.h"
-#include "startup/startup.h"
+#include "startup/tolvar.h"
 #include "windows/folders.h"
 
 static WORD    DragHolders;

@@ -15,7 +15,7 @@
 #include "fileops/fileops.h"
 #include "fileops/items.h"
 #include "resources/ids.h"
-#include "startup/startup.h"
+#include "startup/tolvar.h"
 #include "windows/folders.h"
 
 WORD ReplaceFile = 3;

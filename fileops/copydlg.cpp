@@ -7,7 +7,7 @@
 #include "fileops/fileops.h"
 #include "fileops/items.h"
 #include "resources/ids.h"
-#include "startup/startup.h"
+#include "startup/tolvar.h"
 #include "windows/folders.h"
 
 /* What the Copy dialog was given: the text of field 101 when OK was pressed. */

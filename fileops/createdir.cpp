@@ -5,7 +5,7 @@
 
 #include "fileops/fileops.h"
 #include "resources/ids.h"
-#include "startup/startup.h"
+#include "startup/tolvar.h"
 #include "windows/folders.h"
 
 #define NAMELEN 128   /* a DOS path of 127 characters and its NUL */

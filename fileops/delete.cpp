@@ -13,7 +13,7 @@
 
 #include "fileops/fileops.h"
 #include "fileops/items.h"
-#include "startup/startup.h"
+#include "startup/tolvar.h"
 #include "windows/folders.h"
 
 #define NO_ATTRIB 0xFFFF

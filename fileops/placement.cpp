@@ -1,6 +1,6 @@
 /* Where the dialogs of the file operations appear, and how they run. */
 #include "fileops/fileops.h"
-#include "startup/startup.h"
+#include "startup/tolvar.h"
 #include "windows/folders.h"
 
 /* PlaceDialog: over CurrentWindow's window, x = (window width - dialog width) / 2 + its X and

@@ -8,7 +8,7 @@
 #include <lzexpand.h>
 
 #include "fileops/fileops.h"
-#include "startup/startup.h"
+#include "startup/tolvar.h"
 
 #define PROGRESS_DELAY  500
 #define PROGRESS_TEXT   100

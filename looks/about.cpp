@@ -4,7 +4,7 @@
 #include <string.h>
 
 #include "looks/looks.h"
-#include "startup/startup.h"
+#include "startup/tolvar.h"
 
 /* Where the picture goes in the box's client area, in pixels. */
 #define SPLASH_X 14

@@ -5,7 +5,7 @@
  * shares it. A brush the program made is deleted when it is replaced; the desktop's brush
  * belongs to the desktop and never is. */
 #include "looks/looks.h"
-#include "startup/startup.h"
+#include "startup/tolvar.h"
 
 /* The brushes the program made and installed, one per class that has one; the desktop's brush
  * is never among them. */

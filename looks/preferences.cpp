@@ -12,7 +12,7 @@
 #include "deskfiles/deskfiles.h"
 #include "looks/looks.h"
 #include "resources/ids.h"
-#include "startup/startup.h"
+#include "startup/tolvar.h"
 #include "trash/trash.h"
 #include "windows/folders.h"
 

@@ -12,7 +12,7 @@
 #include <dos_host_name.h>
 
 #include "looks/looks.h"
-#include "startup/startup.h"
+#include "startup/tolvar.h"
 #include "windows/folders.h"
 
 HWND      hStatusBar;

@@ -8,7 +8,7 @@
 
 #include <dos.h>
 
-#include "startup/startup.h"
+#include "startup/tolvar.h"
 
 /* An option that is on only when its value is "yes", in any case; a missing key is off. */
 WORD OptionOnIfYes(LPCSTR lpKey)

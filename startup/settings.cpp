@@ -6,7 +6,7 @@
 #include <dos.h>
 #include <tolvar_host.h>
 
-#include "startup/startup.h"
+#include "startup/tolvar.h"
 #include "windows/folders.h"
 
 HINSTANCE hInst;

@@ -9,7 +9,7 @@
 
 #include "resources/ids.h"
 #include "fileops/fileops.h"
-#include "startup/startup.h"
+#include "startup/tolvar.h"
 
 /* The longest name RunLoad hands to WinExec. */
 #define RUN_NAME_MAX 127

@@ -10,7 +10,7 @@
 #include "changes/changes.h"
 #include "deskfiles/deskfiles.h"
 #include "looks/looks.h"
-#include "startup/startup.h"
+#include "startup/tolvar.h"
 #include "trash/trash.h"
 #include "windows/folders.h"
 

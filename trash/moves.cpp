@@ -9,7 +9,7 @@
 #include <dir.h>
 
 #include "fileops/fileops.h"
-#include "startup/startup.h"
+#include "startup/tolvar.h"
 #include "trash/trash.h"
 
 /* One item taken from the selection when the move starts. */

@@ -12,7 +12,7 @@
 #include <dir.h>
 
 #include "fileops/fileops.h"
-#include "startup/startup.h"
+#include "startup/tolvar.h"
 #include "trash/trash.h"
 
 int MonthLength(int Year, int Month)

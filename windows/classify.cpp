@@ -9,7 +9,7 @@
 #include <dos.h>
 
 #include "fileops/fileops.h"
-#include "startup/startup.h"
+#include "startup/tolvar.h"
 #include "windows/folders.h"
 
 static const char *HelpTexts[] = { ".hlp", NULL };

@@ -7,7 +7,7 @@
 #include <dos.h>
 #include <dir.h>
 
-#include "startup/startup.h"
+#include "startup/tolvar.h"
 #include "windows/folders.h"
 
 WORD READFLAGS = SEARCH_PLAIN;

@@ -11,7 +11,7 @@
 #include <dos.h>
 #include <dos_host_name.h>
 
-#include "startup/startup.h"
+#include "startup/tolvar.h"
 #include "windows/folders.h"
 
 #define HOSTNAME_TIMER    501

@@ -5,7 +5,7 @@
  * icon reached is kept and the next walk starts from whichever of it, the head or that place is
  * nearest. Whatever links or unlinks records calls IconListChanged, which forgets that place;
  * sorting exchanges the records' data and keeps the links. */
-#include "startup/startup.h"
+#include "startup/tolvar.h"
 #include "windows/folders.h"
 
 static DWORD   ListStamp = 1;   /* raised by every change of any icon list */

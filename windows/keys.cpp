@@ -10,7 +10,7 @@
 
 #include "looks/looks.h"
 #include "resources/ids.h"
-#include "startup/startup.h"
+#include "startup/tolvar.h"
 #include "windows/folders.h"
 
 #define TYPE_AHEAD_MS 1000

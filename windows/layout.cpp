@@ -6,7 +6,7 @@
  * top. Only the rows around the visible ones are touched, so a folder of any size paints in the
  * time its window's rows take. */
 #include "looks/looks.h"
-#include "startup/startup.h"
+#include "startup/tolvar.h"
 #include "windows/folders.h"
 
 /* A label's rectangle: the cell's width, from LABEL_TOP to LABEL_BOTTOM below the icon's top. */

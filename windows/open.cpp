@@ -9,7 +9,7 @@
 
 #include "looks/looks.h"
 #include "resources/ids.h"
-#include "startup/startup.h"
+#include "startup/tolvar.h"
 #include "windows/folders.h"
 
 ATOM DiskWin;

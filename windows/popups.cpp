@@ -3,7 +3,7 @@
  * them are greyed or checked, is decided here; the menu itself is made and tracked at the mouse
  * cursor and gives its choice as a command. */
 #include "resources/ids.h"
-#include "startup/startup.h"
+#include "startup/tolvar.h"
 #include "windows/folders.h"
 
 static int AddItem(PopupItem *lpItems, int Count, LPCSTR lpText, WORD Command, WORD Flags)

@@ -5,7 +5,7 @@
 #include <string.h>
 
 #include "looks/looks.h"
-#include "startup/startup.h"
+#include "startup/tolvar.h"
 #include "windows/folders.h"
 
 static LONG Columns(LPWindowMem lpWin)

@@ -7,7 +7,7 @@
  * memory can be had (two global blocks) does the exchange sort itself run on the records. */
 #include <string.h>
 
-#include "startup/startup.h"
+#include "startup/tolvar.h"
 #include "windows/folders.h"
 
 /* The data that travels with an icon when the sort exchanges two. */

@@ -7,7 +7,7 @@
 #include <string.h>
 
 #include "deskfiles/deskfiles.h"
-#include "startup/startup.h"
+#include "startup/tolvar.h"
 #include "windows/folders.h"
 
 HGLOBAL   hFirstWin;

@@ -18,7 +18,7 @@
 #include "fileops/fileops.h"
 #include "looks/looks.h"
 #include "resources/ids.h"
-#include "startup/startup.h"
+#include "startup/tolvar.h"
 #include "trash/trash.h"
 #include "windows/folders.h"
 

@@ -10,7 +10,7 @@
 #include <windows.h>
 
 #include "kernel/kernel.h"
-#include "startup/startup.h"
+#include "startup/tolvar.h"
 #include "windows/folders.h"
 
 namespace {

@@ -1,7 +1,7 @@
-/* startup.h: the program's entry point, its program-wide settings and shared images, and the
- * rules by which the profile file "tolvar.ini" is read. */
-#ifndef TOLVAR_STARTUP_H
-#define TOLVAR_STARTUP_H
+/* tolvar.h: the program's common header: its entry point, its program-wide settings and shared
+ * images, and the rules by which the profile file "tolvar.ini" is read. */
+#ifndef TOLVAR_PROGRAM_H
+#define TOLVAR_PROGRAM_H
 
 #include <windows.h>
 
