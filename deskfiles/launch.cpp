@@ -15,10 +15,9 @@
  * start failed, which is reported). */
 int RunProgram(LPWindowMem lpWin, LONG IconNum)
 {
-    char File[128], Directory[128], Params[128], Current[130];
+    char File[128], Directory[128], Params[128];
     HGLOBAL hIcon;
     LPIconRecord lpIcon;
-    size_t Length;
     LPCSTR From;
 
     if (IconNum < 0)
@@ -46,14 +45,7 @@ int RunProgram(LPWindowMem lpWin, LONG IconNum)
     /* A DeskFile's record holds its caption, not a directory: its icon's directory is made
      * current instead. */
     From = (lpWin->Type == WIN_DFPROGRAM || lpWin->Type == WIN_DFFOLDER) ? Directory : lpWin->Path;
-    if (isalpha((unsigned char)From[0]))
-        setdisk(tolower((unsigned char)From[0]) - 'a');
-    strncpy(Current, From, sizeof(Current) - 2);
-    Current[sizeof(Current) - 2] = '\0';
-    Length = strlen(Current);
-    if (Length > 0 && Current[Length - 1] == ':')
-        strcat(Current, "\\");
-    chdir(Current);
+    MakeCurrent(From);
 
     if ((UINT)ShellExecute(hDTWnd, NULL, File, Params, Directory, SW_SHOW) <= 32)
         ShowMessage("Could not execute application.", "Error", MB_OK | MB_ICONEXCLAMATION);

@@ -17,6 +17,7 @@ short chrpos(short Chr, LPCSTR Str, short Mode);
 short strsub(LPSTR Dest, LPCSTR Source, short Start, short Count);
 short ValidDir(LPCSTR Path);
 short MakePath(LPCSTR Path);
+void  MakeCurrent(LPCSTR Path);
 
 /* Dialog placement (PlaceDialog modes): centred over the window CurrentWindow stands for, its
  * place clamped at 0, or centred on the whole screen without clamping. */

@@ -3,6 +3,7 @@
  * None of them shows a message. ValidDir folds every failure into 0; MakePath keeps what it
  * made before it stopped. Each work buffer holds 127 characters and its NUL; a longer string
  * is refused rather than cut, so that nothing is ever answered for a shortened path. */
+#include <ctype.h>
 #include <errno.h>
 #include <string.h>
 
@@ -102,4 +103,20 @@ short MakePath(LPCSTR Path)
         Prefix[i] = Full[i];
     }
     return 0;
+}
+
+/* Makes a folder's drive and directory current: "c:" (a root) becomes "c:\". */
+void MakeCurrent(LPCSTR Path)
+{
+    char   Directory[132];
+    size_t Length;
+
+    if (isalpha((unsigned char)Path[0]) && Path[1] == ':')
+        setdisk(tolower((unsigned char)Path[0]) - 'a');
+    strncpy(Directory, Path, sizeof(Directory) - 2);
+    Directory[sizeof(Directory) - 2] = '\0';
+    Length = strlen(Directory);
+    if (Length > 0 && Directory[Length - 1] == ':')
+        strcat(Directory, "\\");
+    chdir(Directory);
 }

@@ -343,20 +343,10 @@ static void KeepPlace(HWND hWnd, LPWindowMem lpWin, int ClientWidth, int ClientH
 
 static void Activate(LPWindowMem lpWin, HWND hWnd)
 {
-    char Directory[132];
-    size_t Length;
-
     if (lpWin->Type != WIN_FOLDER)
         return;
     ShowStatusBar(lpWin, 1);
-    if (isalpha((unsigned char)lpWin->Path[0]))
-        setdisk(tolower((unsigned char)lpWin->Path[0]) - 'a');
-    strncpy(Directory, lpWin->Path, sizeof(Directory) - 2);
-    Directory[sizeof(Directory) - 2] = '\0';
-    Length = strlen(Directory);
-    if (Length > 0 && Directory[Length - 1] == ':')
-        strcat(Directory, "\\");
-    chdir(Directory);
+    MakeCurrent(lpWin->Path);
 }
 
 /* The last steps of the program, once: the file-change slot goes back to its owner, and the
