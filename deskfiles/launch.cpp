@@ -1,6 +1,5 @@
 /* Starting what an icon stands for: a folder window for a directory or drive, else the file
  * handed to the shell, which starts a program or opens a document with its program. */
-#include <ctype.h>
 #include <string.h>
 
 #include <shellapi.h>

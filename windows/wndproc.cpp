@@ -7,7 +7,6 @@
  * may free the record of the window being served (closing, destroying, the drop window ending
  * under the mouse, and default processing, which may close the window) gives the lock back
  * first, so the record is never freed while still locked by this procedure. */
-#include <ctype.h>
 #include <string.h>
 
 #include <dos.h>
