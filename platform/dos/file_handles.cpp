@@ -32,6 +32,7 @@ struct open_file {
     bool writable = false;
     off_t size_at_open = 0;
     std::string dos_path;
+    std::string host_path;   // the host path it was opened by
 };
 
 // A handle is (generation << 16) | (index + 1) with a 15-bit generation, so that it is
@@ -83,7 +84,9 @@ HFILE open_dos_file(const char* path, open_mode mode, unsigned create_attrib, OF
     bool writing = mode != open_mode::read;
     if (writing)
         forget_listed_entry();
-    if (resolved.exists) {
+    // A file only read is checked on the descriptor it opens (a directory opens too, and is
+    // refused there); a stat beforehand would only ask the same question one call earlier.
+    if (resolved.exists && writing) {
         struct stat st;
         if (stat(resolved.host.c_str(), &st) != 0)
             return fail_file(from_host_errno(errno), info);
@@ -145,8 +148,14 @@ HFILE open_dos_file(const char* path, open_mode mode, unsigned create_attrib, OF
     file.fd = fd;
     file.writable = writing;
     file.dos_path = resolved.dos;
-    struct stat st;
-    file.size_at_open = fstat(fd, &st) == 0 ? st.st_size : 0;
+    file.host_path = resolved.host;
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        failure f = S_ISDIR(st.st_mode) ? dos_failure(dos_access_denied) : from_host_errno(errno);
+        close(fd);
+        return fail_file(f, info);
+    }
+    file.size_at_open = st.st_size;
     HFILE handle = add(std::move(file));
     if (handle == HFILE_ERROR) {
         close(fd);
@@ -171,6 +180,12 @@ int host_descriptor(HFILE file)
     forget_listed_entry();   // the caller may write through it
     open_file* open = find(file);
     return open ? open->fd : -1;
+}
+
+const std::string* host_path_of(HFILE file)
+{
+    open_file* open = find(file);
+    return open && !open->host_path.empty() ? &open->host_path : nullptr;
 }
 
 } // namespace tolvar::dos

@@ -1,11 +1,16 @@
 // KERNEL file handles (OpenFile, _lopen, _lcreat, ...): a table of host descriptors.
 #pragma once
 
+#include <string>
+
 #include <windows.h>
 
 namespace tolvar::dos {
 
 // The host descriptor behind an open HFILE (for the LZ copy's copy_file_range), or -1.
 int host_descriptor(HFILE file);
+// The host path an open HFILE was opened by, or null: what the LZ copy carries a source's
+// host name from, without asking the host for the descriptor's path.
+const std::string* host_path_of(HFILE file);
 
 } // namespace tolvar::dos

@@ -192,10 +192,14 @@ void assign_short_names(dir_table& table, const given_names* given)
     }
 }
 
-std::shared_ptr<const dir_table> directory_table(const std::string& host_dir)
+std::shared_ptr<const dir_table> directory_table(const std::string& host_dir, const struct stat* known)
 {
+    // A stat taken before is as good as one taken now: an older stamp can only make the
+    // table count as changed sooner, never let a change pass.
     struct stat st;
-    if (stat(host_dir.c_str(), &st) != 0)
+    if (known)
+        st = *known;
+    else if (stat(host_dir.c_str(), &st) != 0)
         return nullptr;
     if (!S_ISDIR(st.st_mode)) {
         errno = ENOTDIR;

@@ -9,6 +9,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include <sys/stat.h>
+
 namespace tolvar::dos {
 
 struct given_names;
@@ -45,7 +47,9 @@ void assign_short_names(dir_table& table, const given_names* given = nullptr);
 
 // The table of a host directory as it is now (read again when the directory changed), or
 // null with errno set when the directory cannot be read.
-std::shared_ptr<const dir_table> directory_table(const std::string& host_dir);
+// `known`: the directory's stat, when the caller took it a moment ago (a path walk that has
+// just reached it); the table is then stamped with it instead of a stat of its own.
+std::shared_ptr<const dir_table> directory_table(const std::string& host_dir, const struct stat* known = nullptr);
 // The table last read, unchecked (for names that have just gone), or null.
 std::shared_ptr<const dir_table> cached_directory_table(const std::string& host_dir);
 

@@ -45,7 +45,7 @@ bool look_at(const std::string& host_dir, const std::string& host_name, bool fol
 // name has no other name of its own; anything else goes through the directory's table, so
 // that a DOS name always names the one entry the listings show under it.
 failure find_in_dir(const std::string& host_dir, const std::string& component, bool follow,
-                    found_entry& out)
+                    found_entry& out, const struct stat* dir_stat = nullptr)
 {
     out = found_entry {};
     std::string key = fold(component);
@@ -84,7 +84,7 @@ failure find_in_dir(const std::string& host_dir, const std::string& component, b
         return no_failure();
     }
 
-    auto table = directory_table(host_dir);
+    auto table = directory_table(host_dir, dir_stat);
     if (!table)
         return from_host_errno(errno, true);
     const dir_entry* entry = table->find_short(component);
@@ -222,13 +222,18 @@ failure resolve_path(const char* path, path_use use, resolved_path& out)
         return no_failure();
     }
     found_entry entry;
+    // The status of the directory reached so far, taken by the walk (none for the root).
+    struct stat dir_stat {};
+    bool have_dir_stat = false;
     for (size_t i = 0; i + 1 < parts.size(); ++i) {
-        if (failure f = find_in_dir(host, parts[i], true, entry))
+        if (failure f = find_in_dir(host, parts[i], true, entry, have_dir_stat ? &dir_stat : nullptr))
             return f;
         if (!entry.found || !S_ISDIR(entry.st.st_mode))
             return dos_failure(dos_path_not_found);
         host = host_join(host, entry.host_name);
         dos = dos_join(dos, fold(entry.shown));
+        dir_stat = entry.st;
+        have_dir_stat = true;
     }
     if (dos.size() > max_dos_path)
         return dos_failure(dos_path_not_found);
@@ -241,7 +246,7 @@ failure resolve_path(const char* path, path_use use, resolved_path& out)
         return no_failure();
     }
     std::string wanted = use == path_use::create ? fold(last) : last;
-    if (failure f = find_in_dir(host, wanted, false, entry))
+    if (failure f = find_in_dir(host, wanted, false, entry, have_dir_stat ? &dir_stat : nullptr))
         return f;
     if (entry.found) {
         out.exists = true;

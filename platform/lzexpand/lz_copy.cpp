@@ -242,10 +242,14 @@ long expand_descriptors(int source, int dest)
 
 void set_yield_hook(yield_hook hook) { current_hook = hook; }
 
-long copy_descriptors(int source, int dest)
+long copy_descriptors(int source, int dest, const struct stat* known)
 {
     struct stat info;
-    if (::fstat(source, &info) != 0 || !S_ISREG(info.st_mode))
+    if (known)
+        info = *known;
+    else if (::fstat(source, &info) != 0)
+        return lz_read;
+    if (!S_ISREG(info.st_mode))
         return lz_read;
     if (::lseek(source, 0, SEEK_SET) < 0)
         return lz_read;

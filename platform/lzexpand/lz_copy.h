@@ -3,6 +3,8 @@
 // (by the kernel with copy_file_range where it can). Results are byte counts or LZERROR_* codes.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <cstddef>
 #include <cstdint>
 
@@ -16,7 +18,8 @@ bool is_compressed_signature(const uint8_t* bytes, size_t size);
 // not a regular file, cannot be read or is damaged or cut short, LZERROR_WRITE when the
 // destination's disk or quota is full or its size limit is reached, LZERROR_BADOUTHANDLE for
 // any other write failure, LZERROR_GLOBALLOC when memory runs out.
-long copy_descriptors(int source, int dest);
+// `known`: the source's status when the caller has just taken it (no second fstat).
+long copy_descriptors(int source, int dest, const struct stat* known = nullptr);
 
 // Asked between blocks of a long plain copy (every 16 MiB); when it gives false the copy stops
 // with LZERROR_STOPPED. Null: no asking.

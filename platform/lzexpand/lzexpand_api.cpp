@@ -164,15 +164,20 @@ long write_failure(int error)
 
 // The host name a new destination takes from its source: the source's own host name when DOS
 // sees the source under the destination's 8.3 name. Empty when there is none to take.
-std::string carried_name(int source_fd, const dos::resolved_path& dest)
+// The source's host path is the one it was opened by, else the descriptor's own.
+std::string carried_name(int source_fd, const std::string* source_host, const dos::resolved_path& dest)
 {
     std::string host;
-    char proc[64], buffer[PATH_MAX];
-    std::snprintf(proc, sizeof proc, "/proc/self/fd/%d", source_fd);
-    const ssize_t length = ::readlink(proc, buffer, sizeof buffer);
-    if (length <= 0 || static_cast<size_t>(length) >= sizeof buffer || buffer[0] != '/')
-        return std::string();
-    host.assign(buffer, static_cast<size_t>(length));
+    if (source_host && !source_host->empty() && (*source_host)[0] == '/') {
+        host = *source_host;
+    } else {
+        char proc[64], buffer[PATH_MAX];
+        std::snprintf(proc, sizeof proc, "/proc/self/fd/%d", source_fd);
+        const ssize_t length = ::readlink(proc, buffer, sizeof buffer);
+        if (length <= 0 || static_cast<size_t>(length) >= sizeof buffer || buffer[0] != '/')
+            return std::string();
+        host.assign(buffer, static_cast<size_t>(length));
+    }
     const size_t slash = host.find_last_of('/');
     const std::string dir = slash == 0 ? std::string("/") : host.substr(0, slash);
     const std::string name = host.substr(slash + 1);
@@ -185,13 +190,14 @@ std::string carried_name(int source_fd, const dos::resolved_path& dest)
 
 // Puts the finished temporary file where the destination is to be: over the destination's own
 // host item when it exists, else under the carried host name or the name DOS makes.
-long commit(pending_destination& pending, int source_fd, const struct stat* source_status)
+long commit(pending_destination& pending, int source_fd, const struct stat* source_status,
+            const std::string* source_host = nullptr)
 {
     dos::resolved_path& dest = pending.dest;
     std::string carried;
     bool carrying = pending.carry && !dest.exists && source_fd >= 0;
     if (carrying) {
-        carried = carried_name(source_fd, dest);
+        carried = carried_name(source_fd, source_host, dest);
         carrying = !carried.empty();
         if (carried == dest.host_name)
             carried.clear();
@@ -436,12 +442,12 @@ LONG WINAPI CopyLZFile(HFILE hfSource, HFILE hfDest)
             discard(p);
             return LZERROR_BADOUTHANDLE;
         }
-        long copied = copy_descriptors(source, p.fd);
+        long copied = copy_descriptors(source, p.fd, &source_status);
         if (copied < 0) {
             discard(p);
             return static_cast<LONG>(copied);
         }
-        long committed = commit(p, source, &source_status);
+        long committed = commit(p, source, &source_status, tolvar::dos::host_path_of(hfSource));
         return static_cast<LONG>(committed < 0 ? committed : copied);
     }
     auto link = link_sources().find(hfSource);

@@ -409,3 +409,43 @@ TEST_F(Operations, WritingThroughALinkKeepsTheReadOnlyRuleOfItsTarget)
     ASSERT_EQ(lstat(host("rw-link.txt").c_str(), &st), 0);
     EXPECT_TRUE(S_ISLNK(st.st_mode));
 }
+
+// A directory opened for reading is refused on the descriptor it opens, also when the search has
+// just listed it (no lookup of its own), and a file opened for reading is known by the host path
+// it was opened by.
+TEST_F(Operations, OpeningADirectoryForReadingIsRefusedAndAFileKnowsItsHostPath)
+{
+    make_dir("Folder Long");
+    make_dir("plain");
+    make_file("Long Name.txt", "text");
+    for (const char* path : { "c:\\plain", "c:\\PLAIN", "c:\\.\\plain\\..\\plain" }) {
+        OFSTRUCT info {};
+        EXPECT_EQ(OpenFile(path, &info, OF_READ), HFILE_ERROR) << path;
+        EXPECT_EQ(info.nErrCode, 5u) << path;
+        EXPECT_EQ(_lopen(path, OF_READ), HFILE_ERROR) << path;
+    }
+    struct ffblk block;
+    int directories = 0;
+    bool long_name_seen = false;
+    for (int done = findfirst("c:\\*.*", &block, FA_DIREC); done == 0; done = findnext(&block)) {
+        std::string path = std::string("c:\\") + block.ff_name;
+        HFILE file = _lopen(path.c_str(), OF_READ);
+        if (block.ff_attrib & FA_DIREC) {
+            EXPECT_EQ(file, HFILE_ERROR) << path;
+            directories++;
+            continue;
+        }
+        ASSERT_NE(file, HFILE_ERROR) << path;
+        const std::string* where = tolvar::dos::host_path_of(file);
+        ASSERT_NE(where, nullptr) << path;
+        struct stat named, opened;
+        ASSERT_EQ(lstat(where->c_str(), &named), 0) << *where;
+        ASSERT_EQ(fstat(tolvar::dos::host_descriptor(file), &opened), 0);
+        EXPECT_EQ(named.st_ino, opened.st_ino) << *where << " is the file opened as " << path;
+        long_name_seen |= *where == host("Long Name.txt");
+        _lclose(file);
+        EXPECT_EQ(tolvar::dos::host_path_of(file), nullptr) << "a closed handle has none";
+    }
+    EXPECT_GE(directories, 2);
+    EXPECT_TRUE(long_name_seen);
+}
