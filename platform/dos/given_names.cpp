@@ -1,6 +1,9 @@
 // The record of 8.3 names handed out, by host directory.
 #include "dos/given_names.h"
 
+#include <stdexcept>
+#include <unordered_map>
+
 #include "dos/name_cache.h"
 #include "dos/short_names.h"
 
@@ -15,6 +18,46 @@ std::unordered_map<std::string, given_names>& records()
 }
 
 } // namespace
+
+const name_map::pair* name_map::find(std::string_view key) const
+{
+    uint32_t i = index_.find(hash(key), [&](uint32_t j) { return same(pairs_[j].first.view(), key); });
+    return i == slot_index::none ? nullptr : &pairs_[i];
+}
+
+stored_name name_map::at(std::string_view key) const
+{
+    const pair* found = find(key);
+    if (!found)
+        throw std::out_of_range("name_map::at");
+    return found->second;
+}
+
+bool name_map::emplace(stored_name key, stored_name value)
+{
+    if (find(key))
+        return false;
+    auto index = static_cast<uint32_t>(pairs_.size());
+    pairs_.push_back(pair { key, value });
+    index_.insert(hash(key), index, [this](uint32_t i) { return hash(pairs_[i].first.view()); });
+    return true;
+}
+
+void name_map::erase(std::string_view key)
+{
+    const pair* found = find(key);
+    if (!found)
+        return;
+    auto index = static_cast<uint32_t>(found - pairs_.data());
+    index_.erase(hash(key), index, [this](uint32_t i) { return hash(pairs_[i].first.view()); });
+    pairs_[index] = pair {};
+}
+
+void name_map::reserve(size_t count)
+{
+    pairs_.reserve(count);
+    index_.reserve(count, [this](uint32_t i) { return hash(pairs_[i].first.view()); });
+}
 
 const given_names* names_given_in(const std::string& host_dir, const struct stat& dir_stat)
 {
@@ -41,11 +84,20 @@ void record_given_names(const std::string& host_dir, const struct stat& dir_stat
     given_names fresh;
     fresh.device = dir_stat.st_dev;
     fresh.inode = dir_stat.st_ino;
+    fresh.names = table.names;
+    auto recorded = [](const dir_entry& entry) {
+        return !entry.host.empty() && (entry.aliased || !is_lower_case(entry.shown));
+    };
+    size_t count = 0;
+    for (const dir_entry& entry : table.entries)
+        count += recorded(entry);
+    fresh.by_host.reserve(count);
+    fresh.by_short.reserve(count);
     for (const dir_entry& entry : table.entries) {
-        if (entry.host.empty() || (!entry.aliased && is_lower_case(entry.shown)))
+        if (!recorded(entry))
             continue;
         fresh.by_host.emplace(entry.host, entry.shown);
-        fresh.by_short.emplace(fold(entry.shown), entry.host);
+        fresh.by_short.emplace(entry.shown, entry.host);
     }
     auto& all = records();
     if (fresh.by_host.empty())
@@ -64,7 +116,7 @@ void forget_given_name(const std::string& host_dir, const std::string& host_name
     if (own == it->second.by_host.end())
         return;
     it->second.by_short.erase(fold(own->second));
-    it->second.by_host.erase(own);
+    it->second.by_host.erase(host_name);
     if (it->second.by_host.empty())
         all.erase(it);
 }

@@ -9,20 +9,54 @@
 // memory.
 #pragma once
 
+#include <memory>
 #include <string>
-#include <unordered_map>
+#include <string_view>
+#include <vector>
 
 #include <sys/stat.h>
 
+#include "dos/name_cache.h"
+#include "dos/short_names.h"
+
 namespace tolvar::dos {
 
-struct dir_table;
+// Names to names, looked up as a map is (find, end, at, count); the names themselves stay in
+// the storage they were taken from. Keys compare byte for byte, or without regard to case when
+// the map is made `folded`. An erased pair stays in place, empty.
+class name_map {
+public:
+    explicit name_map(bool folded = false) : folded_(folded) {}
+
+    struct pair {
+        stored_name first, second;
+    };
+
+    const pair* find(std::string_view key) const;
+    const pair* end() const { return nullptr; }
+    size_t count(std::string_view key) const { return find(key) ? 1 : 0; }
+    stored_name at(std::string_view key) const;  // throws std::out_of_range when missing
+    bool empty() const { return index_.size() == 0; }
+
+    bool emplace(stored_name key, stored_name value);  // false when the key is there already
+    void erase(std::string_view key);
+    void reserve(size_t count);
+
+private:
+    uint64_t hash(std::string_view key) const { return folded_ ? folded_name_hash(key) : name_hash(key); }
+    bool same(std::string_view a, std::string_view b) const { return folded_ ? equal_folded(a, b) : a == b; }
+
+    bool folded_;
+    std::vector<pair> pairs_;
+    slot_index index_;
+};
 
 struct given_names {
     dev_t device = 0;
     ino_t inode = 0;
-    std::unordered_map<std::string, std::string> by_host;   // host name -> 8.3 name as shown
-    std::unordered_map<std::string, std::string> by_short;  // folded 8.3 name -> host name
+    name_map by_host;             // host name -> 8.3 name as shown
+    name_map by_short { true };   // 8.3 name, without regard to case -> host name
+    std::shared_ptr<const name_store> names;  // the names' storage: that of the listing's table
 };
 
 // The names given out in a directory so far, or null. `dir_stat` is the directory's status:

@@ -53,7 +53,7 @@ bool has_upper(const std::string& text)
 } // namespace
 
 void remember_listed_entry(int drive, const std::string& dos_dir, const std::string& host_dir,
-                           const std::string& host_name, const std::string& shown, const struct stat& status)
+                           std::string_view host_name, std::string_view shown, const struct stat& status)
 {
     listed& entry = last();
     entry.valid = true;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <sys/stat.h>
@@ -14,7 +15,7 @@ namespace tolvar::dos {
 // Called by the search for every entry it gives (not "." and ".."): `dos_dir` and `host_dir`
 // are the canonical DOS directory and its host directory, `status` the entry's lstat.
 void remember_listed_entry(int drive, const std::string& dos_dir, const std::string& host_dir,
-                           const std::string& host_name, const std::string& shown, const struct stat& status);
+                           std::string_view host_name, std::string_view shown, const struct stat& status);
 // Any change the services make, and every new search call: the entry is no longer trusted.
 void forget_listed_entry();
 

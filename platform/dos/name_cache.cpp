@@ -9,12 +9,14 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <ctime>
 #include <list>
 
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include "dos/code_page.h"
 #include "dos/given_names.h"
 #include "dos/listed_entry.h"
 #include "dos/short_names.h"
@@ -79,7 +81,7 @@ std::shared_ptr<dir_table> read_table(const std::string& host_dir, const struct 
             continue;
         if (is_copy_temporary(name))
             continue;
-        table->entries.push_back(dir_entry { name, {}, false });
+        table->entries.push_back(dir_entry { table->names->add(name), {}, false });
     }
     int error = errno;
     closedir(dir);
@@ -87,6 +89,7 @@ std::shared_ptr<dir_table> read_table(const std::string& host_dir, const struct 
         errno = error;
         return nullptr;
     }
+    table->entries.shrink_to_fit();
     assign_short_names(*table, names_given_in(host_dir, dir_stat));
     record_given_names(host_dir, dir_stat, *table);
     return table;
@@ -94,30 +97,90 @@ std::shared_ptr<dir_table> read_table(const std::string& host_dir, const struct 
 
 } // namespace
 
+uint64_t finish_hash(uint64_t hash)
+{
+    hash ^= hash >> 33;
+    hash *= 0xff51afd7ed558ccdull;
+    return hash ^ (hash >> 33);
+}
+
+uint64_t name_hash(std::string_view name)
+{
+    uint64_t hash = 0xcbf29ce484222325ull;
+    for (unsigned char c : name) {
+        hash ^= c;
+        hash *= 0x100000001b3ull;
+    }
+    return finish_hash(hash);
+}
+
+uint64_t folded_name_hash(std::string_view name)
+{
+    uint64_t hash = 0xcbf29ce484222325ull;
+    for (char c : name) {
+        hash ^= static_cast<unsigned char>(lower_1252(c));
+        hash *= 0x100000001b3ull;
+    }
+    return finish_hash(hash);
+}
+
+stored_name name_store::add(std::string_view text)
+{
+    if (text.empty())
+        return {};
+    size_t need = text.size() + 1;
+    if (room_ - used_ < need) {
+        size_t size = std::max(need, std::min<size_t>(64 * 1024, room_ == 0 ? 256 : room_ * 2));
+        blocks_.emplace_back(new char[size]);
+        room_ = size;
+        used_ = 0;
+    }
+    char* at = blocks_.back().get() + used_;
+    std::memcpy(at, text.data(), text.size());
+    at[text.size()] = 0;
+    used_ += need;
+    return stored_name(at);
+}
+
+stored_name dir_table::keep_shown(const dir_entry& e, std::string_view shown)
+{
+    return e.host.view() == shown ? e.host : names->add(shown);
+}
+
 const dir_entry* dir_table::find_short(std::string_view name) const
 {
-    auto it = by_short.find(fold(name));
-    return it == by_short.end() ? nullptr : &entries[it->second];
+    uint32_t i = by_short_.find(folded_name_hash(name),
+                                [&](uint32_t j) { return equal_folded(entries[j].shown.view(), name); });
+    return i == slot_index::none ? nullptr : &entries[i];
 }
 
 const dir_entry* dir_table::find_host(std::string_view host_name) const
 {
+    auto hash_of = [this](uint32_t j) { return name_hash(entries[j].host.view()); };
     if (!by_host_built_) {
-        by_host_.reserve(entries.size());
+        by_host_.clear();
+        by_host_.reserve(entries.size(), hash_of);
         for (uint32_t i = 0; i < entries.size(); ++i)
             if (!entries[i].host.empty())
-                by_host_.emplace(entries[i].host, i);
+                by_host_.insert(hash_of(i), i, hash_of);
         by_host_built_ = true;
     }
-    auto it = by_host_.find(host_name);
-    return it == by_host_.end() ? nullptr : &entries[it->second];
+    uint32_t i = by_host_.find(name_hash(host_name),
+                               [&](uint32_t j) { return entries[j].host.view() == host_name; });
+    return i == slot_index::none ? nullptr : &entries[i];
 }
 
 void assign_short_names(dir_table& table, const given_names* given)
 {
     auto& entries = table.entries;
-    table.by_short.clear();
-    table.by_short.reserve(entries.size());
+    auto hash_of = [&](uint32_t i) { return folded_name_hash(entries[i].shown.view()); };
+    auto holder_of = [&](std::string_view name) {
+        return table.by_short_.find(folded_name_hash(name),
+                                    [&](uint32_t j) { return equal_folded(entries[j].shown.view(), name); });
+    };
+    auto claim = [&](uint32_t i) { table.by_short_.insert(hash_of(i), i, hash_of); };
+    table.by_short_.clear();
+    table.by_short_.reserve(entries.size(), hash_of);
     table.displaced = false;
 
     // Names handed out before keep them, whoever else has come since.
@@ -129,9 +192,10 @@ void assign_short_names(dir_table& table, const given_names* given)
             if (it == given->by_host.end())
                 continue;
             std::string plain;
-            e.shown = it->second;
-            e.aliased = !plain_dos_name(e.host, plain) || plain != e.shown;
-            table.by_short.emplace(fold(e.shown), i);
+            e.shown = table.keep_shown(e, it->second);
+            e.aliased = !plain_dos_name(e.host, plain) || plain != e.shown.view();
+            if (holder_of(e.shown) == slot_index::none)
+                claim(i);
             kept[i] = true;
         }
     }
@@ -148,23 +212,23 @@ void assign_short_names(dir_table& table, const given_names* given)
             aliased.push_back(i);
             continue;
         }
-        std::string key = fold(shown);
-        auto [it, inserted] = table.by_short.emplace(key, i);
-        if (inserted) {
-            e.shown = shown;
+        uint32_t held = holder_of(shown);
+        if (held == slot_index::none) {
+            e.shown = table.keep_shown(e, shown);
             e.aliased = false;
+            claim(i);
             continue;
         }
-        dir_entry& holder = entries[it->second];
-        bool lower = shown == key, holder_lower = is_lower_case(holder.shown);
-        bool challenger_wins = !kept[it->second] &&
-                               ((lower && !holder_lower) || (lower == holder_lower && e.host < holder.host));
+        dir_entry& holder = entries[held];
+        bool lower = is_lower_case(shown), holder_lower = is_lower_case(holder.shown);
+        bool challenger_wins = !kept[held] && ((lower && !holder_lower) ||
+                                               (lower == holder_lower && e.host.view() < holder.host.view()));
         uint32_t loser = i;
         if (challenger_wins) {
-            loser = it->second;
-            it->second = i;
-            e.shown = shown;
+            loser = held;
+            e.shown = table.keep_shown(e, shown);
             e.aliased = false;
+            table.by_short_.replace(hash_of(i), held, i);
         }
         aliased.push_back(loser);
         table.displaced = true;
@@ -172,22 +236,29 @@ void assign_short_names(dir_table& table, const given_names* given)
 
     // Then aliases, the byte-wise smaller name first, so that it keeps a contested alias.
     std::sort(aliased.begin(), aliased.end(),
-              [&](uint32_t a, uint32_t b) { return entries[a].host < entries[b].host; });
+              [&](uint32_t a, uint32_t b) { return entries[a].host.view() < entries[b].host.view(); });
     std::vector<uint32_t> losers;
     for (uint32_t i : aliased) {
         dir_entry& e = entries[i];
         e.aliased = true;
-        e.shown = alias_for(e.host, 0);
-        if (!table.by_short.emplace(e.shown, i).second)
+        std::string alias = alias_for(e.host, 0);
+        if (holder_of(alias) != slot_index::none) {
             losers.push_back(i);
+            continue;
+        }
+        e.shown = table.names->add(alias);
+        claim(i);
     }
     for (uint32_t i : losers) {
         dir_entry& e = entries[i];
         table.displaced = true;
         for (unsigned counter = 1;; ++counter) {
-            e.shown = alias_for(e.host, counter);
-            if (table.by_short.emplace(e.shown, i).second)
+            std::string alias = alias_for(e.host, counter);
+            if (holder_of(alias) == slot_index::none) {
+                e.shown = table.names->add(alias);
+                claim(i);
                 break;
+            }
         }
     }
 }
@@ -244,14 +315,16 @@ void note_added(const std::string& host_dir, const std::string& host_name)
     std::string key = fold(shown);
     // A table shared with a running search is replaced, never changed under it; a name
     // that would need aliasing or keeping makes the whole directory count again.
-    if (it->table.use_count() > 1 || !plain || key != shown || table.by_short.count(key) ||
+    if (it->table.use_count() > 1 || !plain || key != shown || table.find_short(key) ||
         stat(host_dir.c_str(), &st) != 0) {
         cache().erase(it);
         return;
     }
     uint32_t index = static_cast<uint32_t>(table.entries.size());
-    table.entries.push_back(dir_entry { host_name, shown, false });
-    table.by_short.emplace(key, index);
+    table.entries.push_back(dir_entry { table.names->add(host_name), {}, false });
+    table.entries[index].shown = table.keep_shown(table.entries[index], shown);
+    table.by_short_.insert(folded_name_hash(shown), index,
+                           [&](uint32_t i) { return folded_name_hash(table.entries[i].shown.view()); });
     table.by_host_.clear();
     table.by_host_built_ = false;
     stamp(*it, st, true);
@@ -273,9 +346,10 @@ void note_removed(const std::string& host_dir, const std::string& host_name)
         return;
     }
     auto index = static_cast<size_t>(entry - table.entries.data());
-    table.by_short.erase(fold(entry->shown));
-    table.entries[index].host.clear();
-    table.entries[index].shown.clear();
+    table.by_short_.erase(folded_name_hash(entry->shown), static_cast<uint32_t>(index),
+                          [&](uint32_t i) { return folded_name_hash(table.entries[i].shown.view()); });
+    table.entries[index].host = {};
+    table.entries[index].shown = {};
     table.by_host_.clear();
     table.by_host_built_ = false;
     stamp(*it, st, true);

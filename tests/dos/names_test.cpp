@@ -5,6 +5,8 @@
 #include <map>
 #include <set>
 
+#include <fcntl.h>
+
 #include "dos/code_page.h"
 #include "dos/resolve.h"
 #include "dos/short_names.h"
@@ -243,4 +245,82 @@ TEST_F(DosTest, AListedAliasStaysWithItsFileWhenAnotherNameHashesTheSame)
     EXPECT_EQ(remove(("c:\\clash\\" + long_alias).c_str()), 0);
     EXPECT_FALSE(exists("clash/Long Name.txt"));
     EXPECT_EQ(content_of(host("clash/" + long_alias)), "plain newcomer");
+}
+
+// A directory's table patched by the services' own removals and creations, many more than it
+// was made for: every name is still found by its short name in any case, through the table and
+// through the names handed out, and a removed one is not.
+TEST_F(DosTest, ATablePatchedByManyChangesStillFindsEveryName)
+{
+    make_dir("many");
+    std::set<std::string> expected;
+    std::map<std::string, std::string> content;  // short name -> content
+    for (int i = 0; i < 600; ++i) {
+        std::string host_name = i % 5 == 3   ? "Report " + std::to_string(i) + " notes.txt"
+                                : i % 5 == 4 ? "Plan" + std::to_string(i) + ".TXT"
+                                             : "f" + std::to_string(i) + ".txt";
+        make_file("many/" + host_name, host_name);
+        std::string shown = i % 5 == 3 ? alias_for(host_name, 0) : host_name;
+        expected.insert(shown);
+        content[shown] = host_name;
+    }
+    // Stamped well in the past, so that the table read now is trusted and patched, not read again.
+    struct timespec past[2] = { { 1'000'000'000, 0 }, { 1'000'000'000, 0 } };
+    ASSERT_EQ(utimensat(AT_FDCWD, host("many").c_str(), past, 0), 0);
+    ASSERT_EQ(as_set(list("c:\\many\\*.*", 0)), expected);
+    auto table = tolvar::dos::cached_directory_table(host("many"));
+    ASSERT_TRUE(table);
+    table.reset();
+
+    for (int i = 0; i < 600; i += 5) {
+        std::string name = "f" + std::to_string(i) + ".txt";
+        ASSERT_EQ(remove(("c:\\many\\" + name).c_str()), 0) << name;
+        expected.erase(name);
+        content.erase(name);
+    }
+    for (int i = 0; i < 2000; ++i) {
+        std::string name = "n" + std::to_string(i) + ".txt";
+        HFILE file = _lcreat(("c:\\many\\" + name).c_str(), 0);
+        ASSERT_NE(file, HFILE_ERROR) << name;
+        ASSERT_EQ(_lwrite(file, name.data(), static_cast<UINT>(name.size())), name.size());
+        _lclose(file);
+        expected.insert(name);
+        content[name] = name;
+    }
+
+    for (const auto& [shown, text] : content) {
+        std::string upper = shown;
+        for (char& c : upper)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        EXPECT_EQ(read_dos("c:\\many\\" + upper), text) << upper;
+        EXPECT_EQ(read_dos("c:\\many\\" + tolvar::dos::fold(shown)), text) << shown;
+    }
+    for (int i = 0; i < 600; i += 5)
+        EXPECT_EQ(read_dos("c:\\many\\F" + std::to_string(i) + ".TXT"), "(fails)") << i;
+    EXPECT_EQ(as_set(list("c:\\many\\*.*", 0)), expected);
+}
+
+// The open-addressing index the tables are built on: every key found after growing, erasing
+// (which moves later keys back into the gap) and adding again; an erased key is not.
+TEST(SlotIndex, KeysAreFoundThroughGrowthAndErasure)
+{
+    using tolvar::dos::slot_index;
+    std::vector<std::string> keys;
+    for (int i = 0; i < 5000; ++i)
+        keys.push_back("k" + std::to_string(i * 7919 % 10007));
+    // Few hash bits, so that keys share their home slots and clusters form.
+    auto hash_of = [&](uint32_t i) { return tolvar::dos::name_hash(keys[i]) & 0x3ff; };
+    auto find = [&](const slot_index& index, const std::string& key) {
+        return index.find(tolvar::dos::name_hash(key) & 0x3ff, [&](uint32_t j) { return keys[j] == key; });
+    };
+    slot_index index;
+    for (uint32_t i = 0; i < 3000; ++i)
+        index.insert(hash_of(i), i, hash_of);
+    for (uint32_t i = 0; i < 3000; i += 3)
+        index.erase(hash_of(i), i, hash_of);
+    for (uint32_t i = 3000; i < 5000; ++i)
+        index.insert(hash_of(i), i, hash_of);
+    EXPECT_EQ(index.size(), 4000u);
+    for (uint32_t i = 0; i < 5000; ++i)
+        EXPECT_EQ(find(index, keys[i]), i < 3000 && i % 3 == 0 ? slot_index::none : i) << keys[i];
 }
