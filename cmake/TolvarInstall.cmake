@@ -7,10 +7,7 @@ set(TOLVAR_ICON_SIZES 16 22 24 32 48 64 128 256)
 set(TOLVAR_MAINTAINER "Tolvar developers <maintainers@users.noreply.c-seed-a9c51e4a.example>")
 set(tolvar_install_dir ${CMAKE_CURRENT_BINARY_DIR}/install-files)
 
-# The icons, drawn from the program's own icon picture.
-add_executable(tolvar_hicolor ${CMAKE_CURRENT_SOURCE_DIR}/resources/hicolor/hicolor.cpp)
-target_link_libraries(tolvar_hicolor PRIVATE PNG::PNG)
-tolvar_warnings(tolvar_hicolor)
+# The icons, drawn from the program's own icon picture by the picture tool.
 set(tolvar_icon_source ${CMAKE_CURRENT_SOURCE_DIR}/resources/images/app.txt)
 set(tolvar_install_outputs "")
 foreach(size IN LISTS TOLVAR_ICON_SIZES)
@@ -18,8 +15,8 @@ foreach(size IN LISTS TOLVAR_ICON_SIZES)
   add_custom_command(
     OUTPUT ${icon}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${tolvar_install_dir}/icons/${size}
-    COMMAND tolvar_hicolor ${tolvar_icon_source} ${size} ${icon}
-    DEPENDS tolvar_hicolor ${tolvar_icon_source}
+    COMMAND tolvar_pixart --scaled ${icon} ${size} ${tolvar_icon_source}
+    DEPENDS tolvar_pixart ${tolvar_icon_source}
     COMMENT "Drawing the ${size} pixel icon"
     VERBATIM)
   list(APPEND tolvar_install_outputs ${icon})

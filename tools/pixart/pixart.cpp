@@ -4,6 +4,8 @@
 //
 //   pixart SOURCE OUTPUT.ico|OUTPUT.cur|OUTPUT.bmp
 //   pixart --sheet OUTPUT.png SCALE SOURCE...
+//   pixart --scaled OUTPUT.png SIZE SOURCE   an icon drawn SIZE by SIZE with smooth edges
+//                                            (the desktop's icon theme sizes)
 //
 // A source holds comment lines starting with '#', one header line, then the rows:
 //   icon W H              16-colour icon; one character a pixel, from the palette below
@@ -291,9 +293,11 @@ bool ends_with(const std::string& text, const char* end)
     return text.size() >= n && text.compare(text.size() - n, n, end) == 0;
 }
 
+// Writes RGB rows, or RGBA rows with `alpha`.
 bool write_png(const std::string& path, const int width, const int height,
-               const std::vector<uint8_t>& rgb)
+               const std::vector<uint8_t>& rgb, bool alpha = false)
 {
+    const int channels = alpha ? 4 : 3;
     FILE* f = std::fopen(path.c_str(), "wb");
     if (!f)
         return fail(path, "cannot be written");
@@ -306,11 +310,11 @@ bool write_png(const std::string& path, const int width, const int height,
     }
     png_init_io(png, f);
     png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
-                 PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
     for (int y = 0; y < height; y++)
-        png_write_row(png, const_cast<uint8_t*>(&rgb[static_cast<size_t>(y) * width * 3]));
+        png_write_row(png, const_cast<uint8_t*>(&rgb[static_cast<size_t>(y) * width * channels]));
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
     return std::fclose(f) == 0;
@@ -355,6 +359,39 @@ bool write_sheet(const std::string& path, int scale, const std::vector<picture>&
     return write_png(path, width, height, rgb);
 }
 
+// An icon drawn size by size: each pixel the mean of 4 by 4 samples of the picture, clear
+// samples lowering its opacity, so that any size keeps smooth edges.
+bool write_scaled(const std::string& path, int size, const picture& p)
+{
+    const int samples = 4;
+    std::vector<uint8_t> rgba(static_cast<size_t>(size) * size * 4, 0);
+    for (int y = 0; y < size; y++)
+        for (int x = 0; x < size; x++) {
+            unsigned red = 0, green = 0, blue = 0, opaque = 0;
+            for (int sy = 0; sy < samples; sy++)
+                for (int sx = 0; sx < samples; sx++) {
+                    // The sample's place in the picture, at the centre of its sub-square.
+                    int px = ((x * samples + sx) * 2 + 1) * p.width / (size * samples * 2);
+                    int py = ((y * samples + sy) * 2 + 1) * p.height / (size * samples * 2);
+                    int index = p.pixels[static_cast<size_t>(py) * p.width + px];
+                    if (index < 0)
+                        continue;
+                    red += palette[index].red;
+                    green += palette[index].green;
+                    blue += palette[index].blue;
+                    opaque++;
+                }
+            uint8_t* out = &rgba[(static_cast<size_t>(y) * size + x) * 4];
+            if (opaque) {
+                out[0] = static_cast<uint8_t>(red / opaque);
+                out[1] = static_cast<uint8_t>(green / opaque);
+                out[2] = static_cast<uint8_t>(blue / opaque);
+                out[3] = static_cast<uint8_t>(opaque * 255 / (samples * samples));
+            }
+        }
+    return write_png(path, size, size, rgba, true);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -373,9 +410,21 @@ int main(int argc, char** argv)
         }
         return write_sheet(args[1], scale, pictures) ? 0 : 1;
     }
+    if (args.size() == 4 && args[0] == "--scaled") {
+        int size = std::atoi(args[2].c_str());
+        if (size < 1 || size > 1024)
+            return fail("--scaled", "the size is 1 to 1024"), 2;
+        picture p;
+        if (!read_picture(args[3], p))
+            return 1;
+        if (p.what != kind::icon)
+            return fail(args[3], "only an icon is drawn scaled"), 1;
+        return write_scaled(args[1], size, p) ? 0 : 1;
+    }
     if (args.size() != 2) {
         std::fputs("usage: pixart SOURCE OUTPUT.ico|.cur|.bmp\n"
-                   "       pixart --sheet OUTPUT.png SCALE SOURCE...\n", stderr);
+                   "       pixart --sheet OUTPUT.png SCALE SOURCE...\n"
+                   "       pixart --scaled OUTPUT.png SIZE SOURCE\n", stderr);
         return 2;
     }
     picture p;
