@@ -26,6 +26,7 @@
 #include "testing/desktop.h"
 #include "testing/host_tree.h"
 #include "user/event_loop.h"
+#include "resident.h"
 
 #include "changes/changes.h"
 #include "startup/tolvar.h"
@@ -133,17 +134,7 @@ shown_folder& fixture()
     return *f;
 }
 
-long resident_kb()
-{
-    long pages = 0, resident = 0;
-    FILE* statm = std::fopen("/proc/self/statm", "r");
-    if (statm) {
-        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2)
-            resident = 0;
-        std::fclose(statm);
-    }
-    return resident * (sysconf(_SC_PAGESIZE) / 1024);
-}
+using bench::resident_kb;
 
 void BM_BurstRefresh(benchmark::State& state)
 {

@@ -31,6 +31,7 @@
 #include "shell/extract_icon_host.h"
 #include "testing/desktop.h"
 #include "testing/host_tree.h"
+#include "resident.h"
 #include "users_folder.h"
 
 #include "looks/looks.h"
@@ -229,17 +230,7 @@ void forget_everything()
     tolvar::shell::forget_plain_files();
 }
 
-long resident_kb()
-{
-    long pages = 0, resident = 0;
-    FILE* statm = std::fopen("/proc/self/statm", "r");
-    if (statm) {
-        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2)
-            resident = 0;
-        std::fclose(statm);
-    }
-    return resident * (sysconf(_SC_PAGESIZE) / 1024);
-}
+using bench::resident_kb;
 
 LONG icon_count(HWND hWnd)
 {
