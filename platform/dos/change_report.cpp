@@ -2,8 +2,8 @@
 #include "dos/change_report.h"
 
 #include <chrono>
-#include <deque>
 #include <unordered_map>
+#include <vector>
 
 #include "kernel/file_change.h"
 
@@ -15,8 +15,9 @@ using clock = std::chrono::steady_clock;
 constexpr auto echo_window = std::chrono::seconds(2);
 
 struct own_reports {
-    // key: action and path; value: the times of the reports not yet absorbed, oldest first.
-    std::unordered_map<std::string, std::deque<clock::time_point>> pending;
+    // key: action and path; value: the times of the reports not yet absorbed, oldest first
+    // (mostly one).
+    std::unordered_map<std::string, std::vector<clock::time_point>> pending;
     clock::time_point last_sweep {};
 };
 
@@ -33,10 +34,12 @@ std::string key_of(uint16_t action, const std::string& dos_path)
     return key;
 }
 
-void drop_expired(std::deque<clock::time_point>& times, clock::time_point now)
+void drop_expired(std::vector<clock::time_point>& times, clock::time_point now)
 {
-    while (!times.empty() && now - times.front() > echo_window)
-        times.pop_front();
+    size_t expired = 0;
+    while (expired < times.size() && now - times[expired] > echo_window)
+        ++expired;
+    times.erase(times.begin(), times.begin() + static_cast<std::ptrdiff_t>(expired));
 }
 
 void sweep(clock::time_point now)
@@ -69,7 +72,7 @@ bool report_outside_change(uint16_t action, const std::string& dos_path)
     if (it != reports.pending.end()) {
         drop_expired(it->second, now);
         if (!it->second.empty()) {
-            it->second.pop_front();
+            it->second.erase(it->second.begin());
             return false;
         }
     }

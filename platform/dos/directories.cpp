@@ -45,6 +45,7 @@ int dos_mkdir(const char* path)
     if (mkdir(resolved.host.c_str(), 0777) != 0)
         return fail(from_host_errno(errno, true));
     note_added(resolved.host_dir, resolved.host_name);
+    note_made_directory(resolved.host);
     report_change(0x3900, resolved.dos);
     return 0;
 }

@@ -188,6 +188,12 @@ const std::string* host_path_of(HFILE file)
     return open && !open->host_path.empty() ? &open->host_path : nullptr;
 }
 
+const std::string* dos_path_of(HFILE file)
+{
+    open_file* open = find(file);
+    return open && !open->dos_path.empty() ? &open->dos_path : nullptr;
+}
+
 } // namespace tolvar::dos
 
 using namespace tolvar::dos;

@@ -12,5 +12,7 @@ int host_descriptor(HFILE file);
 // The host path an open HFILE was opened by, or null: what the LZ copy carries a source's
 // host name from, without asking the host for the descriptor's path.
 const std::string* host_path_of(HFILE file);
+// The canonical DOS path it was opened by ("c:\dir\name.txt"), or null.
+const std::string* dos_path_of(HFILE file);
 
 } // namespace tolvar::dos

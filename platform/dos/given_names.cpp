@@ -106,6 +106,30 @@ void record_given_names(const std::string& host_dir, const struct stat& dir_stat
         all[host_dir] = std::move(fresh);
 }
 
+bool record_given_name(const std::string& host_dir, const struct stat& dir_stat, const dir_table& table,
+                       const dir_entry& entry)
+{
+    auto& all = records();
+    auto it = all.find(host_dir);
+    if (it != all.end() && (it->second.device != dir_stat.st_dev || it->second.inode != dir_stat.st_ino)) {
+        all.erase(it);
+        it = all.end();
+    }
+    if (it == all.end()) {
+        given_names fresh;
+        fresh.device = dir_stat.st_dev;
+        fresh.inode = dir_stat.st_ino;
+        fresh.names = table.names;
+        it = all.emplace(host_dir, std::move(fresh)).first;
+    }
+    given_names& given = it->second;
+    if (given.names != table.names || given.by_host.find(entry.host) || given.by_short.find(entry.shown))
+        return false;
+    given.by_host.emplace(entry.host, entry.shown);
+    given.by_short.emplace(entry.shown, entry.host);
+    return true;
+}
+
 void forget_given_name(const std::string& host_dir, const std::string& host_name)
 {
     auto& all = records();

@@ -68,6 +68,11 @@ const given_names* names_given_in(const std::string& host_dir);
 // Records the names of a complete listing; names no longer in it are given up.
 void record_given_names(const std::string& host_dir, const struct stat& dir_stat, const dir_table& table);
 
+// The services added an entry to a table read before (note_added): its name is recorded
+// beside the others. False when the record keeps the storage of another reading.
+bool record_given_name(const std::string& host_dir, const struct stat& dir_stat, const dir_table& table,
+                       const dir_entry& entry);
+
 // The services removed or renamed an entry themselves: its name is free again.
 void forget_given_name(const std::string& host_dir, const std::string& host_name);
 

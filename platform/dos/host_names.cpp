@@ -72,14 +72,13 @@ bool place_under_host_name(const std::string& from, const resolved_path& dest, c
     before_own_change(dest.host_dir);
     if (rename_no_replace(from, target) != 0)
         return false;
-    forget_directory(dest.host_dir);
-    if (equal_folded(short_name_in(dest.host_dir, host_name, false), dest.name))
+    if (equal_folded(short_name_after_adding(dest.host_dir, host_name), dest.name))
         return true;
     // Another long name of this directory holds that alias: the item goes back.
     before_own_change(dest.host_dir);
     if (rename_no_replace(target, from) != 0)
         return true;
-    forget_directory(dest.host_dir);
+    note_removed(dest.host_dir, host_name);
     return false;
 }
 
@@ -184,20 +183,21 @@ int dos_mkdir_like(const char* dest, const char* source)
         const std::string target = host_join(rd.host_dir, name);
         before_own_change(rd.host_dir);
         if (mkdir(target.c_str(), 0777) == 0) {
-            forget_directory(rd.host_dir);
-            if (equal_folded(short_name_in(rd.host_dir, name, false), rd.name)) {
+            if (equal_folded(short_name_after_adding(rd.host_dir, name), rd.name)) {
+                note_made_directory(target);
                 report_change(0x3900, rd.dos);
                 return 0;
             }
             before_own_change(rd.host_dir);
             ::rmdir(target.c_str());
-            forget_directory(rd.host_dir);
+            note_removed(rd.host_dir, name);
         }
     }
     before_own_change(rd.host_dir);
     if (mkdir(rd.host.c_str(), 0777) != 0)
         return fail(from_host_errno(errno, true));
     note_added(rd.host_dir, rd.host_name);
+    note_made_directory(rd.host);
     report_change(0x3900, rd.dos);
     return 0;
 }

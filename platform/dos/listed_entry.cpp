@@ -26,6 +26,7 @@ struct listed {
     std::string host_dir;
     std::string host_name;
     std::string shown;      // the short name, folded
+    std::string dos;        // the canonical DOS path of the entry
     struct stat status {};
 };
 
@@ -63,10 +64,47 @@ void remember_listed_entry(int drive, const std::string& dos_dir, const std::str
     entry.host_dir = host_dir;
     entry.host_name = host_name;
     entry.shown = fold(shown);
+    entry.dos = dos_join(dos_dir, entry.shown);
     entry.status = status;
 }
 
 void forget_listed_entry() { last().valid = false; }
+
+namespace {
+
+bool still_trusted(listed& entry)
+{
+    if (monotonic_ns() - entry.taken_ns > trusted_for_ns) {
+        entry.valid = false;
+        return false;
+    }
+    return true;
+}
+
+void fill(const listed& entry, resolved_path& out)
+{
+    out.drive = entry.drive;
+    out.is_root = false;
+    out.exists = true;
+    out.host_dir = entry.host_dir;
+    out.host_name = entry.host_name;
+    out.host = host_join(entry.host_dir, entry.host_name);
+    out.dos_dir = entry.dos_dir;
+    out.name = entry.shown;
+    out.dos = entry.dos;
+    out.status = entry.status;
+}
+
+} // namespace
+
+bool resolve_listed_text(std::string_view path, resolved_path& out)
+{
+    listed& entry = last();
+    if (!entry.valid || path != entry.dos || !still_trusted(entry))
+        return false;
+    fill(entry, out);
+    return true;
+}
 
 bool resolve_listed_entry(int drive, const std::vector<std::string>& parts, resolved_path& out)
 {
@@ -89,22 +127,9 @@ bool resolve_listed_entry(int drive, const std::vector<std::string>& parts, reso
             ++at;
         }
     }
-    if (at != dir.size())
+    if (at != dir.size() || !still_trusted(entry))
         return false;
-    if (monotonic_ns() - entry.taken_ns > trusted_for_ns) {
-        entry.valid = false;
-        return false;
-    }
-    out.drive = drive;
-    out.is_root = false;
-    out.exists = true;
-    out.host_dir = entry.host_dir;
-    out.host_name = entry.host_name;
-    out.host = host_join(entry.host_dir, entry.host_name);
-    out.dos_dir = entry.dos_dir;
-    out.name = entry.shown;
-    out.dos = dos_join(entry.dos_dir, entry.shown);
-    out.status = entry.status;
+    fill(entry, out);
     return true;
 }
 

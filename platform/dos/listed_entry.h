@@ -23,5 +23,8 @@ void forget_listed_entry();
 // listed, fills `out` as resolve_path would and gives true. Only lower-case components match,
 // as canonical paths are written, so that an exact host name in capitals is never passed over.
 bool resolve_listed_entry(int drive, const std::vector<std::string>& parts, resolved_path& out);
+// The same before any parsing, for a path written exactly as the entry's canonical DOS path
+// (c:\dir\name.txt), as a program that joins a listed name to its folder writes it.
+bool resolve_listed_text(std::string_view path, resolved_path& out);
 
 } // namespace tolvar::dos

@@ -302,32 +302,77 @@ std::shared_ptr<const dir_table> cached_directory_table(const std::string& host_
     return it == cache().end() ? nullptr : it->table;
 }
 
-void note_added(const std::string& host_dir, const std::string& host_name)
+std::string note_added(const std::string& host_dir, const std::string& host_name)
 {
     forget_listed_entry();
     auto it = find_cached(host_dir);
     if (it == cache().end())
-        return;
-    struct stat st;
+        return std::string();
+    auto drop = [&] {
+        cache().erase(it);
+        return std::string();
+    };
+    // A table shared with a running search is replaced, never changed under it.
+    if (it->table.use_count() > 1 || host_name.empty() || is_copy_temporary(host_name))
+        return drop();
     dir_table& table = *it->table;
     std::string shown;
-    bool plain = plain_dos_name(host_name, shown);
-    std::string key = fold(shown);
-    // A table shared with a running search is replaced, never changed under it; a name
-    // that would need aliasing or keeping makes the whole directory count again.
-    if (it->table.use_count() > 1 || !plain || key != shown || table.find_short(key) ||
-        stat(host_dir.c_str(), &st) != 0) {
-        cache().erase(it);
-        return;
+    bool aliased = !plain_dos_name(host_name, shown);
+    if (aliased)
+        shown = alias_for(host_name, 0);
+    // A name another entry holds, or one handed out to another host name, is settled by
+    // reading the whole directory again.
+    if (table.find_short(shown) || table.find_host(host_name))
+        return drop();
+    const given_names* given = names_given_in(host_dir);
+    if (given && (given->by_short.find(fold(shown)) || given->by_host.find(host_name)))
+        return drop();
+    struct stat st;
+    if (stat(host_dir.c_str(), &st) != 0)
+        return drop();
+    auto index = static_cast<uint32_t>(table.entries.size());
+    table.entries.push_back(dir_entry { table.names->add(host_name), {}, aliased });
+    dir_entry& entry = table.entries[index];
+    entry.shown = aliased ? table.names->add(shown) : table.keep_shown(entry, shown);
+    // Names that could move to another entry later stay with this one for the run.
+    if ((aliased || !is_lower_case(shown)) && !record_given_name(host_dir, st, table, entry)) {
+        table.entries.pop_back();
+        return drop();
     }
-    uint32_t index = static_cast<uint32_t>(table.entries.size());
-    table.entries.push_back(dir_entry { table.names->add(host_name), {}, false });
-    table.entries[index].shown = table.keep_shown(table.entries[index], shown);
     table.by_short_.insert(folded_name_hash(shown), index,
                            [&](uint32_t i) { return folded_name_hash(table.entries[i].shown.view()); });
-    table.by_host_.clear();
-    table.by_host_built_ = false;
+    if (table.by_host_built_)
+        table.by_host_.insert(name_hash(host_name), index,
+                              [&](uint32_t i) { return name_hash(table.entries[i].host.view()); });
     stamp(*it, st, true);
+    return shown;
+}
+
+std::string short_name_after_adding(const std::string& host_dir, const std::string& host_name)
+{
+    std::string shown = note_added(host_dir, host_name);
+    if (!shown.empty())
+        return shown;
+    forget_directory(host_dir);
+    return short_name_in(host_dir, host_name, false);
+}
+
+void note_made_directory(const std::string& host_path)
+{
+    forget_listed_entry();
+    if (auto it = find_cached(host_path); it != cache().end())
+        cache().erase(it);
+    struct stat st;
+    if (stat(host_path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return;
+    auto table = std::make_shared<dir_table>();
+    // A new directory is another one: what was handed out under its path is given up.
+    record_given_names(host_path, st, *table);
+    cached entry { host_path, table };
+    stamp(entry, st, true);
+    cache().push_front(std::move(entry));
+    if (cache().size() > max_cached_tables)
+        cache().pop_back();
 }
 
 void note_removed(const std::string& host_dir, const std::string& host_name)
@@ -348,10 +393,11 @@ void note_removed(const std::string& host_dir, const std::string& host_name)
     auto index = static_cast<size_t>(entry - table.entries.data());
     table.by_short_.erase(folded_name_hash(entry->shown), static_cast<uint32_t>(index),
                           [&](uint32_t i) { return folded_name_hash(table.entries[i].shown.view()); });
+    if (table.by_host_built_)
+        table.by_host_.erase(name_hash(host_name), static_cast<uint32_t>(index),
+                             [&](uint32_t i) { return name_hash(table.entries[i].host.view()); });
     table.entries[index].host = {};
     table.entries[index].shown = {};
-    table.by_host_.clear();
-    table.by_host_built_ = false;
     stamp(*it, st, true);
 }
 

@@ -173,7 +173,7 @@ private:
     mutable slot_index by_host_;
     mutable bool by_host_built_ = false;
     friend void assign_short_names(dir_table&, const given_names*);
-    friend void note_added(const std::string&, const std::string&);
+    friend std::string note_added(const std::string&, const std::string&);
     friend void note_removed(const std::string&, const std::string&);
 };
 
@@ -193,9 +193,15 @@ std::shared_ptr<const dir_table> directory_table(const std::string& host_dir, co
 std::shared_ptr<const dir_table> cached_directory_table(const std::string& host_dir);
 
 // The services' own changes, applied to a cached table so that a directory being filled is
-// not read again for every file. A name removed gives up the 8.3 name handed out for it.
-void note_added(const std::string& host_dir, const std::string& host_name);
+// not read again for every file. note_added gives the 8.3 name the new entry has, or "" when
+// the table was dropped instead (no table, or a name that only a new reading can settle). A
+// name removed gives up the 8.3 name handed out for it.
+std::string note_added(const std::string& host_dir, const std::string& host_name);
 void note_removed(const std::string& host_dir, const std::string& host_name);
+// note_added, falling back on reading the directory again: the 8.3 name of an entry just made.
+std::string short_name_after_adding(const std::string& host_dir, const std::string& host_name);
+// The services have just made this directory: it is empty, and its table is known unread.
+void note_made_directory(const std::string& host_path);
 // Called right before a service changes a directory: a cached table that no longer matches
 // the directory (another program changed it since) is dropped, so that note_added and
 // note_removed never bring a stale table up to date and make it look current.

@@ -116,6 +116,35 @@ failure find_in_dir(const std::string& host_dir, const std::string& component, b
     return no_failure();
 }
 
+// The walk to the last component's directory when every directory on the way is named by its
+// own host name in lower case (the usual case) and none has another name handed out: one stat
+// of the deepest directory then stands for a stat of every level. False when that is not so,
+// or the stat fails: the walk then goes level by level.
+bool walk_plain(std::string& host, std::string& dos, const std::vector<std::string>& parts, struct stat& dir_stat)
+{
+    if (parts.size() < 2)
+        return false;
+    std::string path = host, canonical = dos;
+    for (size_t i = 0; i + 1 < parts.size(); ++i) {
+        const std::string& part = parts[i];
+        std::string host_form;
+        if (fold(part) != part || !from_1252(part, host_form))
+            return false;
+        if (const given_names* given = names_given_in(path))
+            if (given->by_short.find(part) || given->by_host.find(host_form))
+                return false;
+        path = host_join(path, host_form);
+        canonical = dos_join(canonical, part);
+    }
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return false;
+    host = std::move(path);
+    dos = std::move(canonical);
+    dir_stat = st;
+    return true;
+}
+
 void split_components(const std::string& text, std::vector<std::string>& parts, bool& trailing)
 {
     size_t start = 0;
@@ -155,6 +184,8 @@ failure resolve_path(const char* path, path_use use, resolved_path& out)
         return dos_failure(dos_file_not_found);
     if (length > max_dos_path)
         return dos_failure(dos_path_not_found);
+    if (use != path_use::search && resolve_listed_text(std::string_view(path, length), out))
+        return no_failure();
 
     const char* rest = path;
     int drive = current_drive();
@@ -224,8 +255,8 @@ failure resolve_path(const char* path, path_use use, resolved_path& out)
     found_entry entry;
     // The status of the directory reached so far, taken by the walk (none for the root).
     struct stat dir_stat {};
-    bool have_dir_stat = false;
-    for (size_t i = 0; i + 1 < parts.size(); ++i) {
+    bool have_dir_stat = walk_plain(host, dos, parts, dir_stat);
+    for (size_t i = have_dir_stat ? parts.size() : 0; i + 1 < parts.size(); ++i) {
         if (failure f = find_in_dir(host, parts[i], true, entry, have_dir_stat ? &dir_stat : nullptr))
             return f;
         if (!entry.found || !S_ISDIR(entry.st.st_mode))

@@ -78,11 +78,13 @@ bool is_dos_name_char(unsigned char c)
 
 bool is_reserved_device(std::string_view name)
 {
-    std::string base = fold(name.substr(0, name.find('.')));
+    std::string_view base = name.substr(0, name.find('.'));
+    if (base.size() != 3 && base.size() != 4)
+        return false;
     static const char* const devices[] = { "con", "nul", "prn", "aux", "com1", "com2", "com3",
                                            "com4", "lpt1", "lpt2", "lpt3" };
     for (const char* device : devices)
-        if (base == device)
+        if (equal_folded(base, device))
             return true;
     return false;
 }

@@ -65,6 +65,18 @@ bool cursor_image(HCURSOR cursor, icon_image& out)
     return true;
 }
 
+bool is_cursor(HCURSOR cursor)
+{
+    icon_object* c = icons().find(cursor);
+    return c && c->cursor;
+}
+
+bool is_icon(HICON icon)
+{
+    icon_object* i = icons().find(icon);
+    return i && !i->cursor;
+}
+
 bool icon_image_of(HICON icon, icon_image& out)
 {
     icon_object* i = icons().find(icon);

@@ -20,5 +20,8 @@ struct icon_image {
 // The image of a cursor, or of an icon. False for a handle of the other kind or a stale one.
 bool cursor_image(HCURSOR cursor, icon_image& out);
 bool icon_image_of(HICON icon, icon_image& out);
+// Whether a handle is a live cursor, or a live icon, without copying its image.
+bool is_cursor(HCURSOR cursor);
+bool is_icon(HICON icon);
 
 } // namespace tolvar::gdi

@@ -64,6 +64,7 @@ bool write_all(int fd, const uint8_t* data, size_t size, int& error)
     return true;
 }
 
+// Reads the source from `done` on (by offset: its file position is not used).
 long copy_with_buffer(int source, int dest, uint64_t done)
 {
     uint64_t next = done + yield_every;
@@ -74,7 +75,7 @@ long copy_with_buffer(int source, int dest, uint64_t done)
         return lz_memory;
     }
     for (;;) {
-        ssize_t n = ::read(source, buffer.data(), buffer.size());
+        ssize_t n = ::pread(source, buffer.data(), buffer.size(), static_cast<off_t>(done));
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -91,17 +92,22 @@ long copy_with_buffer(int source, int dest, uint64_t done)
     }
 }
 
-long copy_plain(int source, int dest)
+// `size`: the source's size a moment ago. A copy that has reached it is complete (a file that
+// grows meanwhile is copied as it was), which spares asking the kernel once more for nothing.
+long copy_plain(int source, int dest, uint64_t size)
 {
     uint64_t done = 0, next = yield_every;
     // In large blocks, or in blocks of the yield size when someone waits between them.
     const size_t chunk = current_hook ? static_cast<size_t>(yield_every) : size_t(1) << 30;
     for (;;) {
-        ssize_t n = ::copy_file_range(source, nullptr, dest, nullptr, chunk, 0);
+        off_t from = static_cast<off_t>(done);
+        ssize_t n = ::copy_file_range(source, &from, dest, nullptr, chunk, 0);
         if (n > 0) {
             done += static_cast<uint64_t>(n);
             if (!go_on(done, next))
                 return lz_stopped;
+            if (size > 0 && done >= size)
+                return clamp_count(done);
             continue;
         }
         if (n == 0)
@@ -251,15 +257,16 @@ long copy_descriptors(int source, int dest, const struct stat* known)
         return lz_read;
     if (!S_ISREG(info.st_mode))
         return lz_read;
-    if (::lseek(source, 0, SEEK_SET) < 0)
-        return lz_read;
     uint8_t head[8];
     ssize_t got = ::pread(source, head, sizeof head, 0);
     if (got < 0)
         return lz_read;
-    if (is_compressed_signature(head, static_cast<size_t>(got)))
+    if (is_compressed_signature(head, static_cast<size_t>(got))) {
+        if (::lseek(source, 0, SEEK_SET) < 0)
+            return lz_read;
         return expand_descriptors(source, dest);
-    return copy_plain(source, dest);
+    }
+    return copy_plain(source, dest, static_cast<uint64_t>(info.st_size));
 }
 
 } // namespace tolvar::lzexpand

@@ -164,12 +164,16 @@ long write_failure(int error)
 
 // The host name a new destination takes from its source: the source's own host name when DOS
 // sees the source under the destination's 8.3 name. Empty when there is none to take.
-// The source's host path is the one it was opened by, else the descriptor's own.
-std::string carried_name(int source_fd, const std::string* source_host, const dos::resolved_path& dest)
+// The source's host path is the one it was opened by, and its 8.3 name the one of the DOS path
+// it was opened by; else the descriptor's own path, and the name its directory shows now.
+std::string carried_name(int source_fd, const std::string* source_host, const std::string* source_dos,
+                         const dos::resolved_path& dest)
 {
-    std::string host;
+    std::string host, shown;
     if (source_host && !source_host->empty() && (*source_host)[0] == '/') {
         host = *source_host;
+        if (source_dos && source_dos->find('\\') != std::string::npos)
+            shown = source_dos->substr(source_dos->find_last_of('\\') + 1);
     } else {
         char proc[64], buffer[PATH_MAX];
         std::snprintf(proc, sizeof proc, "/proc/self/fd/%d", source_fd);
@@ -183,7 +187,9 @@ std::string carried_name(int source_fd, const std::string* source_host, const do
     const std::string name = host.substr(slash + 1);
     if (name.empty() || dos::is_copy_temporary(name))
         return std::string();
-    if (!dos::equal_folded(dos::short_name_in(dir, name, false), dest.name))
+    if (shown.empty())
+        shown = dos::short_name_in(dir, name, false);
+    if (!dos::equal_folded(shown, dest.name))
         return std::string();
     return name;
 }
@@ -191,13 +197,13 @@ std::string carried_name(int source_fd, const std::string* source_host, const do
 // Puts the finished temporary file where the destination is to be: over the destination's own
 // host item when it exists, else under the carried host name or the name DOS makes.
 long commit(pending_destination& pending, int source_fd, const struct stat* source_status,
-            const std::string* source_host = nullptr)
+            const std::string* source_host = nullptr, const std::string* source_dos = nullptr)
 {
     dos::resolved_path& dest = pending.dest;
     std::string carried;
     bool carrying = pending.carry && !dest.exists && source_fd >= 0;
     if (carrying) {
-        carried = carried_name(source_fd, source_host, dest);
+        carried = carried_name(source_fd, source_host, source_dos, dest);
         carrying = !carried.empty();
         if (carried == dest.host_name)
             carried.clear();
@@ -224,11 +230,11 @@ long commit(pending_destination& pending, int source_fd, const struct stat* sour
             pending.temporary = placed;
         } else if (!carried.empty() && link_unnamed(pending.fd, dos::host_join(dest.host_dir, carried))) {
             placed = dos::host_join(dest.host_dir, carried);
-            dos::forget_directory(dest.host_dir);
-            if (!dos::equal_folded(dos::short_name_in(dest.host_dir, carried, false), dest.name)) {
+            if (!dos::equal_folded(dos::short_name_after_adding(dest.host_dir, carried), dest.name)) {
                 // Another long name of this directory holds that alias: made as DOS makes it.
+                dos::before_own_change(dest.host_dir);
                 ::unlink(placed.c_str());
-                dos::forget_directory(dest.host_dir);
+                dos::note_removed(dest.host_dir, carried);
                 placed.clear();
             }
         }
@@ -294,12 +300,14 @@ long commit(pending_destination& pending, int source_fd, const struct stat* sour
 
 bool link_source(const char* dos_path, std::string& target)
 {
-    std::string host;
-    struct stat link_info;
-    if (!dos::dos_to_host(dos_path, host) || ::lstat(host.c_str(), &link_info) != 0 || !S_ISLNK(link_info.st_mode))
+    // The lookup's own status tells a link (a lookup of the entry a search has just listed
+    // costs nothing).
+    dos::resolved_path source;
+    if (dos::resolve_path(dos_path, dos::path_use::existing, source) || !source.exists || source.is_root ||
+        !S_ISLNK(source.status.st_mode))
         return false;
     char buffer[PATH_MAX];
-    const ssize_t length = ::readlink(host.c_str(), buffer, sizeof buffer);
+    const ssize_t length = ::readlink(source.host.c_str(), buffer, sizeof buffer);
     if (length <= 0 || static_cast<size_t>(length) >= sizeof buffer)
         return false;
     target.assign(buffer, static_cast<size_t>(length));
@@ -447,7 +455,8 @@ LONG WINAPI CopyLZFile(HFILE hfSource, HFILE hfDest)
             discard(p);
             return static_cast<LONG>(copied);
         }
-        long committed = commit(p, source, &source_status, tolvar::dos::host_path_of(hfSource));
+        long committed = commit(p, source, &source_status, tolvar::dos::host_path_of(hfSource),
+                                tolvar::dos::dos_path_of(hfSource));
         return static_cast<LONG>(committed < 0 ? committed : copied);
     }
     auto link = link_sources().find(hfSource);

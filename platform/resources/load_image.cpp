@@ -28,9 +28,8 @@ HICON system_icon(uint16_t id)
     const system_art* art = system_icon_art(id);
     if (!art)
         return 0;
-    gdi::icon_image existing;
     auto known = made.find(id);
-    if (known != made.end() && gdi::icon_image_of(known->second, existing))
+    if (known != made.end() && gdi::is_icon(known->second))
         return known->second;
     HICON icon = make_icon(0, art_icon(*art));
     made[id] = icon;
@@ -43,9 +42,8 @@ HCURSOR system_cursor(uint16_t id)
     const system_art* art = system_cursor_art(id);
     if (!art)
         return 0;
-    gdi::icon_image existing;
     auto known = made.find(id);
-    if (known != made.end() && gdi::cursor_image(known->second, existing))
+    if (known != made.end() && gdi::is_cursor(known->second))
         return known->second;
     std::vector<uint8_t> and_mask, xor_plane;
     art_cursor(*art, and_mask, xor_plane);

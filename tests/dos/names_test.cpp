@@ -7,6 +7,8 @@
 
 #include <fcntl.h>
 
+#include <dos_runtime.h>
+
 #include "dos/code_page.h"
 #include "dos/resolve.h"
 #include "dos/short_names.h"
@@ -298,6 +300,45 @@ TEST_F(DosTest, ATablePatchedByManyChangesStillFindsEveryName)
     for (int i = 0; i < 600; i += 5)
         EXPECT_EQ(read_dos("c:\\many\\F" + std::to_string(i) + ".TXT"), "(fails)") << i;
     EXPECT_EQ(as_set(list("c:\\many\\*.*", 0)), expected);
+}
+
+// A directory the services make is known to be empty, and what they then make in it under host
+// names of its own (long names, capitals, a pair whose aliases collide) is added to its table
+// in place: it is never read again, and a fresh reading gives every item the same 8.3 name.
+TEST_F(DosTest, ADirectoryMadeAndFilledByTheServicesIsNotReadAgain)
+{
+    auto [smaller, larger] = colliding_pair("holiday photos ");
+    // The colliding pair last, the name that keeps the first alias first.
+    const std::vector<std::string> sources = { "Holiday Photos", "Makefile", "notes", "Quarterly Report.txt",
+                                               smaller, larger };
+    make_dir("src");
+    for (const std::string& name : sources)
+        make_dir("src/" + name);
+    ASSERT_EQ(list("c:\\src\\*.*", FA_DIREC).size(), sources.size() + 2);  // with . and ..
+    std::vector<std::string> shown;
+    for (const std::string& name : sources)
+        shown.push_back(tolvar::dos::short_name_in(host("src"), name, false));
+    EXPECT_EQ(shown[5], alias_for(larger, 1));
+
+    ASSERT_EQ(mkdir("c:\\made"), 0);
+    auto table = tolvar::dos::cached_directory_table(host("made"));
+    ASSERT_TRUE(table);
+    EXPECT_TRUE(table->entries.empty());
+    const void* made_table = table.get();
+    table.reset();
+    for (size_t i = 0; i < sources.size(); ++i) {
+        ASSERT_EQ(dos_mkdir_like(("c:\\made\\" + shown[i]).c_str(), ("c:\\src\\" + shown[i]).c_str()), 0) << shown[i];
+        EXPECT_TRUE(exists("made/" + sources[i])) << sources[i];
+        // Only the name whose first alias is taken needs a reading.
+        if (i + 1 < sources.size())
+            EXPECT_EQ(tolvar::dos::cached_directory_table(host("made")).get(), made_table) << sources[i];
+    }
+
+    std::set<std::string> expected(shown.begin(), shown.end());
+    expected.insert({ ".", ".." });
+    EXPECT_EQ(as_set(list("c:\\made\\*.*", FA_DIREC)), expected);
+    tolvar::dos::clear_name_cache();
+    EXPECT_EQ(as_set(list("c:\\made\\*.*", FA_DIREC)), expected);
 }
 
 // The open-addressing index the tables are built on: every key found after growing, erasing
