@@ -189,7 +189,9 @@ unsigned _dos_getfileattr(const char* path, unsigned* attribp)
     resolved_path resolved;
     failure f = resolve_path(path, path_use::existing, resolved);
     entry_facts facts;
-    if (!f)
+    if (!f && resolved.listed)
+        facts.attrib = resolved.listed_attrib;
+    else if (!f)
         f = read_facts(resolved.host, resolved.host_name, facts);
     if (f) {
         fail(f);

@@ -5,6 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "dos/name_cache.h"
 #include "kernel/file_change.h"
 
 namespace tolvar::dos {
@@ -15,9 +16,9 @@ using clock = std::chrono::steady_clock;
 constexpr auto echo_window = std::chrono::seconds(2);
 
 struct own_reports {
-    // key: action and path; value: the times of the reports not yet absorbed, oldest first
-    // (mostly one).
-    std::unordered_map<std::string, std::vector<clock::time_point>> pending;
+    // By a 64-bit hash of action and path (two reports within the window that hash the same are
+    // not to be expected): the times of the reports not yet absorbed, oldest first (mostly one).
+    std::unordered_map<uint64_t, std::vector<clock::time_point>> pending;
     clock::time_point last_sweep {};
 };
 
@@ -27,11 +28,9 @@ own_reports& own()
     return reports;
 }
 
-std::string key_of(uint16_t action, const std::string& dos_path)
+uint64_t key_of(uint16_t action, const std::string& dos_path)
 {
-    std::string key(reinterpret_cast<const char*>(&action), sizeof action);
-    key += dos_path;
-    return key;
+    return name_hash(dos_path) ^ (uint64_t(action) * 0x9e3779b97f4a7c15ull);
 }
 
 void drop_expired(std::vector<clock::time_point>& times, clock::time_point now)

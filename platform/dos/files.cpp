@@ -44,14 +44,16 @@ int dos_remove(const char* path)
         return fail(f);
     if (resolved.is_root)
         return fail(dos_failure(dos_access_denied));
-    struct stat st;
-    if (lstat(resolved.host.c_str(), &st) != 0)
+    // An entry a search has just listed is known with its attributes; anything else is
+    // looked at now.
+    struct stat st = resolved.status;
+    if (!resolved.listed && lstat(resolved.host.c_str(), &st) != 0)
         return fail(from_host_errno(errno));
     if (S_ISDIR(st.st_mode))
         return fail(dos_failure(dos_access_denied));
     if (!S_ISLNK(st.st_mode)) {
-        entry_facts facts = facts_of(resolved.host, resolved.host_name, st);
-        if (facts.attrib & FA_RDONLY)
+        unsigned attrib = resolved.listed ? resolved.listed_attrib : facts_of(resolved.host, resolved.host_name, st).attrib;
+        if (attrib & FA_RDONLY)
             return fail(dos_failure(dos_access_denied));
     }
     before_own_change(resolved.host_dir);

@@ -26,8 +26,8 @@ struct listed {
     std::string host_dir;
     std::string host_name;
     std::string shown;      // the short name, folded
-    std::string dos;        // the canonical DOS path of the entry
     struct stat status {};
+    unsigned attrib = 0;
 };
 
 listed& last()
@@ -54,7 +54,8 @@ bool has_upper(const std::string& text)
 } // namespace
 
 void remember_listed_entry(int drive, const std::string& dos_dir, const std::string& host_dir,
-                           std::string_view host_name, std::string_view shown, const struct stat& status)
+                           std::string_view host_name, std::string_view shown, const struct stat& status,
+                           unsigned attrib)
 {
     listed& entry = last();
     entry.valid = true;
@@ -64,8 +65,8 @@ void remember_listed_entry(int drive, const std::string& dos_dir, const std::str
     entry.host_dir = host_dir;
     entry.host_name = host_name;
     entry.shown = fold(shown);
-    entry.dos = dos_join(dos_dir, entry.shown);
     entry.status = status;
+    entry.attrib = attrib;
 }
 
 void forget_listed_entry() { last().valid = false; }
@@ -91,8 +92,10 @@ void fill(const listed& entry, resolved_path& out)
     out.host = host_join(entry.host_dir, entry.host_name);
     out.dos_dir = entry.dos_dir;
     out.name = entry.shown;
-    out.dos = entry.dos;
+    out.dos = dos_join(entry.dos_dir, entry.shown);
     out.status = entry.status;
+    out.listed = true;
+    out.listed_attrib = entry.attrib;
 }
 
 } // namespace
@@ -100,7 +103,12 @@ void fill(const listed& entry, resolved_path& out)
 bool resolve_listed_text(std::string_view path, resolved_path& out)
 {
     listed& entry = last();
-    if (!entry.valid || path != entry.dos || !still_trusted(entry))
+    // The path is the directory, a backslash (a root has its own) and the name.
+    const std::string& dir = entry.dos_dir;
+    bool root = !dir.empty() && dir.back() == '\\';
+    size_t name_at = dir.size() + (root ? 0 : 1);
+    if (!entry.valid || path.size() != name_at + entry.shown.size() || path.compare(0, dir.size(), dir) != 0 ||
+        (!root && path[dir.size()] != '\\') || path.substr(name_at) != entry.shown || !still_trusted(entry))
         return false;
     fill(entry, out);
     return true;

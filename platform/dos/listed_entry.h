@@ -13,9 +13,11 @@
 namespace tolvar::dos {
 
 // Called by the search for every entry it gives (not "." and ".."): `dos_dir` and `host_dir`
-// are the canonical DOS directory and its host directory, `status` the entry's lstat.
+// are the canonical DOS directory and its host directory, `status` the entry's lstat and
+// `attrib` the DOS attributes the search gave.
 void remember_listed_entry(int drive, const std::string& dos_dir, const std::string& host_dir,
-                           std::string_view host_name, std::string_view shown, const struct stat& status);
+                           std::string_view host_name, std::string_view shown, const struct stat& status,
+                           unsigned attrib);
 // Any change the services make, and every new search call: the entry is no longer trusted.
 void forget_listed_entry();
 

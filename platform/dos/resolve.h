@@ -38,6 +38,10 @@ struct resolved_path {
     // The entry's own status (lstat: a link is itself), as the lookup found it, when it exists
     // and is not a root; callers that only need its type or size need not ask again.
     struct stat status {};
+    // Answered from the entry a search has just listed (see listed_entry.h): its DOS
+    // attributes as the listing read them a moment ago.
+    bool listed = false;
+    unsigned listed_attrib = 0;
 };
 
 failure resolve_path(const char* path, path_use use, resolved_path& out);

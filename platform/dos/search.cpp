@@ -151,7 +151,7 @@ bool step(search_state& s, struct ffblk* block)
         entry_facts facts = facts_of(path, entry.host, st);
         if (!admitted(facts.attrib, s.mask))
             continue;
-        remember_listed_entry(s.drive, s.dos_dir, s.host_dir, entry.host, entry.shown, st);
+        remember_listed_entry(s.drive, s.dos_dir, s.host_dir, entry.host, entry.shown, st, facts.attrib);
         fill(block, facts, entry.shown);
         if (!s.gave_entry) {
             s.gave_entry = true;

@@ -102,6 +102,26 @@ TEST_F(ListedEntry, PathsOfTheEntryJustListedResolveAsAFreshLookupDoes)
     answer upper = resolved(("c:\\deep\\" + sub + "\\README.TXT").c_str(), tolvar::dos::path_use::existing);
     EXPECT_EQ(upper.host, (dir / "readme.txt").string());
     EXPECT_EQ(upper.host, fresh_upper.host);
+
+    // An entry of a root, and the attributes the listing read (a read-only file is still
+    // refused by remove).
+    touch(c_root / "locked.txt");
+    ASSERT_EQ(chmod((c_root / "locked.txt").c_str(), 0444), 0);
+    unsigned fresh_attrib = 0, listed_attrib = 0;
+    tolvar::dos::forget_listed_entry();
+    answer fresh_root = resolved("c:\\locked.txt", tolvar::dos::path_use::existing);
+    ASSERT_EQ(_dos_getfileattr("c:\\locked.txt", &fresh_attrib), 0u);
+    ASSERT_TRUE(search_up_to("c:\\*.*", "locked.txt", block));
+    answer listed_root = resolved("c:\\locked.txt", tolvar::dos::path_use::existing);
+    EXPECT_EQ(listed_root.host, fresh_root.host);
+    EXPECT_EQ(listed_root.dos, fresh_root.dos);
+    ASSERT_TRUE(search_up_to("c:\\*.*", "locked.txt", block));
+    ASSERT_EQ(_dos_getfileattr("c:\\locked.txt", &listed_attrib), 0u);
+    EXPECT_EQ(listed_attrib, fresh_attrib);
+    EXPECT_TRUE(listed_attrib & FA_RDONLY);
+    ASSERT_TRUE(search_up_to("c:\\*.*", "locked.txt", block));
+    EXPECT_NE(remove("c:\\locked.txt"), 0);
+    EXPECT_TRUE(fs::exists(c_root / "locked.txt"));
 }
 
 TEST_F(ListedEntry, ChangesByTheServicesAreSeenAtOnce)
