@@ -31,6 +31,8 @@ struct open_file {
     int fd = -1;
     bool writable = false;
     off_t size_at_open = 0;
+    struct stat status {};    // as taken when it was opened
+    int64_t opened_ns = 0;    // monotonic_ns then
     std::string dos_path;
     std::string host_path;   // the host path it was opened by
 };
@@ -64,8 +66,10 @@ HFILE fail_file(failure f, OFSTRUCT* info = nullptr)
 
 enum class open_mode { read, write, read_write, create };
 
-// Opens or creates a file by its DOS path; fills `info` when given.
-HFILE open_dos_file(const char* path, open_mode mode, unsigned create_attrib, OFSTRUCT* info)
+// Opens or creates a file by its DOS path; fills `info` when given. `fresh_lookup`: the
+// second try after a name thought free turned out to exist.
+HFILE open_dos_file(const char* path, open_mode mode, unsigned create_attrib, OFSTRUCT* info,
+                    bool fresh_lookup = false)
 {
     resolved_path resolved;
     bool create = mode == open_mode::create;
@@ -108,9 +112,17 @@ HFILE open_dos_file(const char* path, open_mode mode, unsigned create_attrib, OF
     case open_mode::read_write: flags |= O_RDWR; break;
     case open_mode::create: flags |= O_RDWR | O_CREAT; break;
     }
+    // A name the lookup found free is made only if it still is: an item that another program
+    // made meanwhile is looked up again, and emptied only as an existing file is.
+    if (create && !resolved.exists)
+        flags |= O_EXCL;
     if (create)
         before_own_change(resolved.host_dir);
     int fd = open(resolved.host.c_str(), flags, 0666);
+    if (fd < 0 && errno == EEXIST && create && !resolved.exists && !fresh_lookup) {
+        forget_directory(resolved.host_dir);
+        return open_dos_file(path, mode, create_attrib, info, true);
+    }
     if (fd < 0)
         return fail_file(from_host_errno(errno), info);
     // O_NONBLOCK stays: it changes nothing for a regular file, and a FIFO never blocks.
@@ -156,6 +168,8 @@ HFILE open_dos_file(const char* path, open_mode mode, unsigned create_attrib, OF
         return fail_file(f, info);
     }
     file.size_at_open = st.st_size;
+    file.status = st;
+    file.opened_ns = monotonic_ns();
     HFILE handle = add(std::move(file));
     if (handle == HFILE_ERROR) {
         close(fd);
@@ -186,6 +200,14 @@ const std::string* host_path_of(HFILE file)
 {
     open_file* open = find(file);
     return open && !open->host_path.empty() ? &open->host_path : nullptr;
+}
+
+const struct stat* fresh_status_of(HFILE file)
+{
+    open_file* open = find(file);
+    if (!open || open->writable || monotonic_ns() - open->opened_ns > recent_answer_ns)
+        return nullptr;
+    return &open->status;
 }
 
 const std::string* dos_path_of(HFILE file)

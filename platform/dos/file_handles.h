@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include <sys/stat.h>
+
 #include <windows.h>
 
 namespace tolvar::dos {
@@ -12,6 +14,9 @@ int host_descriptor(HFILE file);
 // The host path an open HFILE was opened by, or null: what the LZ copy carries a source's
 // host name from, without asking the host for the descriptor's path.
 const std::string* host_path_of(HFILE file);
+// The status of a file opened only for reading, taken when it was opened a moment ago (see
+// recent_answer_ns); null when it is older, so that the caller asks the host again.
+const struct stat* fresh_status_of(HFILE file);
 // The canonical DOS path it was opened by ("c:\dir\name.txt"), or null.
 const std::string* dos_path_of(HFILE file);
 

@@ -16,8 +16,6 @@ namespace tolvar::dos {
 
 namespace {
 
-constexpr int64_t trusted_for_ns = 50'000'000;
-
 struct listed {
     bool valid = false;
     int drive = 0;
@@ -36,13 +34,6 @@ listed& last()
     return entry;
 }
 
-int64_t monotonic_ns()
-{
-    timespec now;
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return int64_t(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
-}
-
 bool has_upper(const std::string& text)
 {
     for (char c : text)
@@ -52,6 +43,13 @@ bool has_upper(const std::string& text)
 }
 
 } // namespace
+
+int64_t monotonic_ns()
+{
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return int64_t(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
 
 void remember_listed_entry(int drive, const std::string& dos_dir, const std::string& host_dir,
                            std::string_view host_name, std::string_view shown, const struct stat& status,
@@ -75,7 +73,7 @@ namespace {
 
 bool still_trusted(listed& entry)
 {
-    if (monotonic_ns() - entry.taken_ns > trusted_for_ns) {
+    if (monotonic_ns() - entry.taken_ns > recent_answer_ns) {
         entry.valid = false;
         return false;
     }

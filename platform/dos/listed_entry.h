@@ -2,6 +2,7 @@
 // (its icon, whether it is a directory) need not look the path up again.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,6 +12,11 @@
 #include "dos/resolve.h"
 
 namespace tolvar::dos {
+
+// How long a status the services have just taken from the host stands for a fresh one (the
+// entry just listed, a file just opened), on the clock monotonic_ns reads.
+constexpr int64_t recent_answer_ns = 50'000'000;
+int64_t monotonic_ns();
 
 // Called by the search for every entry it gives (not "." and ".."): `dos_dir` and `host_dir`
 // are the canonical DOS directory and its host directory, `status` the entry's lstat and

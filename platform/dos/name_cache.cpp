@@ -296,6 +296,14 @@ std::shared_ptr<const dir_table> directory_table(const std::string& host_dir, co
     return table;
 }
 
+std::shared_ptr<const dir_table> current_cached_table(const std::string& host_dir, const struct stat& dir_stat)
+{
+    auto it = find_cached(host_dir);
+    if (it == cache().end() || !it->trusted || !same_stamp(*it, dir_stat))
+        return nullptr;
+    return it->table;
+}
+
 std::shared_ptr<const dir_table> cached_directory_table(const std::string& host_dir)
 {
     auto it = find_cached(host_dir);

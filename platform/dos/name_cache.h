@@ -189,6 +189,9 @@ void assign_short_names(dir_table& table, const given_names* given = nullptr);
 // `known`: the directory's stat, when the caller took it a moment ago (a path walk that has
 // just reached it); the table is then stamped with it instead of a stat of its own.
 std::shared_ptr<const dir_table> directory_table(const std::string& host_dir, const struct stat* known = nullptr);
+// The cached table when it is trusted and `dir_stat` (taken a moment ago) shows the directory
+// unchanged since; null otherwise (nothing is read).
+std::shared_ptr<const dir_table> current_cached_table(const std::string& host_dir, const struct stat& dir_stat);
 // The table last read, unchecked (for names that have just gone), or null.
 std::shared_ptr<const dir_table> cached_directory_table(const std::string& host_dir);
 

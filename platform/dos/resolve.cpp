@@ -45,7 +45,7 @@ bool look_at(const std::string& host_dir, const std::string& host_name, bool fol
 // name has no other name of its own; anything else goes through the directory's table, so
 // that a DOS name always names the one entry the listings show under it.
 failure find_in_dir(const std::string& host_dir, const std::string& component, bool follow,
-                    found_entry& out, const struct stat* dir_stat = nullptr)
+                    found_entry& out, const struct stat* dir_stat = nullptr, bool making = false)
 {
     out = found_entry {};
     std::string key = fold(component);
@@ -66,6 +66,14 @@ failure find_in_dir(const std::string& host_dir, const std::string& component, b
 
     std::string host_form;
     bool convertible = from_1252(component, host_form);
+    // A name to make in a directory whose table is current: the table says whether anything
+    // holds the name, so the host need not be asked (whoever makes the item never replaces
+    // one it did not expect: the host refuses a name that exists after all).
+    bool handed_out = given && (given->by_short.find(key) || given->by_host.find(host_form));
+    if (making && convertible && dir_stat && !handed_out)
+        if (auto table = current_cached_table(host_dir, *dir_stat))
+            if (!table->find_short(component) && !table->find_host(host_form))
+                return no_failure();
     bool exact = false;
     if (convertible) {
         exact = look_at(host_dir, host_form, follow, out.st);
@@ -277,7 +285,8 @@ failure resolve_path(const char* path, path_use use, resolved_path& out)
         return no_failure();
     }
     std::string wanted = use == path_use::create ? fold(last) : last;
-    if (failure f = find_in_dir(host, wanted, false, entry, have_dir_stat ? &dir_stat : nullptr))
+    if (failure f = find_in_dir(host, wanted, false, entry, have_dir_stat ? &dir_stat : nullptr,
+                                use == path_use::create))
         return f;
     if (entry.found) {
         out.exists = true;

@@ -440,7 +440,9 @@ LONG WINAPI CopyLZFile(HFILE hfSource, HFILE hfDest)
             return LZERROR_BADINHANDLE;
         }
         struct stat source_status, dest_status;
-        if (::fstat(source, &source_status) != 0) {
+        if (const struct stat* opened = tolvar::dos::fresh_status_of(hfSource)) {
+            source_status = *opened;
+        } else if (::fstat(source, &source_status) != 0) {
             discard(p);
             return LZERROR_READ;
         }

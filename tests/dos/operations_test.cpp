@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <fcntl.h>
 #include <functional>
 
 #include <sys/resource.h>
@@ -371,6 +372,38 @@ TEST_F(Operations, OwnChangesKeepWhatAnotherProgramAddedSinceTheTableWasRead)
         std::vector<std::string> names = list("c:\\dir\\*.*", 0x37);
         EXPECT_NE(std::find(names.begin(), names.end(), "outside.txt"), names.end()) << c.what;
     }
+}
+
+// A name made where the cached table looks current but another program has just made the same
+// name (in the same tick of the directory's clock, so that its stamp did not move): the file
+// is found after all and treated as an existing one, never emptied behind its read-only bit
+// or replaced by a copy.
+TEST_F(Operations, ANameMadeBehindACurrentLookingTableIsNeverEmptied)
+{
+    make_dir("quiet");
+    struct timespec past[2] = { { 1'000'000'000, 0 }, { 1'000'000'000, 0 } };
+    ASSERT_EQ(utimensat(AT_FDCWD, host("quiet").c_str(), past, 0), 0);
+    ASSERT_TRUE(list("c:\\quiet\\*.*", 0).empty());   // a trusted table of an empty directory
+    make_file("quiet/theirs.txt", "theirs");
+    chmod(host("quiet/theirs.txt").c_str(), 0444);
+    make_file("quiet/other.txt", "other");
+    ASSERT_EQ(utimensat(AT_FDCWD, host("quiet").c_str(), past, 0), 0);
+
+    OFSTRUCT from, to;
+    HFILE source = LZOpenFile(const_cast<LPSTR>("c:\\file.txt"), &from, OF_READ);
+    ASSERT_GE(source, 0);
+    HFILE dest = LZOpenFile(const_cast<LPSTR>("c:\\quiet\\other.txt"), &to, OF_CREATE);
+    if (dest >= 0) {
+        EXPECT_LT(CopyLZFile(source, dest), 0);
+        LZClose(dest);
+    }
+    LZClose(source);
+    EXPECT_EQ(content_of(host("quiet/other.txt")), "other");
+
+    errno = 0;
+    EXPECT_EQ(_lcreat("c:\\quiet\\theirs.txt", 0), HFILE_ERROR);
+    EXPECT_EQ(errno, EACCES);
+    EXPECT_EQ(content_of(host("quiet/theirs.txt")), "theirs");
 }
 
 TEST_F(Operations, WritingThroughALinkKeepsTheReadOnlyRuleOfItsTarget)
