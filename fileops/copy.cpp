@@ -243,8 +243,10 @@ static int CopyOne(LPCSTR lpSource, LPSTR lpDest, WORD Flags)
     }
 
     /* A new item under the source's own 8.3 name takes its host name and date. */
-    NamePart(lpSource, SShort);
-    NamePart(lpDest, DShort);
+    strcpy(SShort, SName);
+    strcat(SShort, SExt);
+    strcpy(DShort, DName);
+    strcat(DShort, DExt);
     hTo = LZOpenFile(lpDest, &To, OF_CREATE | (!Exists && strcasecmp(SShort, DShort) == 0 ? OF_CARRYNAME : 0));
     if (hTo < 0) {
         LZClose(hFrom);

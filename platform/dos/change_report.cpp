@@ -24,7 +24,11 @@ struct own_reports {
 
 own_reports& own()
 {
-    static own_reports reports;
+    static own_reports reports = [] {
+        own_reports fresh;
+        fresh.pending.reserve(4096);   // a tree copy reports thousands within the window
+        return fresh;
+    }();
     return reports;
 }
 
