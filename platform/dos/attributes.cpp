@@ -7,7 +7,10 @@
 #include <cstring>
 #include <ctime>
 
+#include <fcntl.h>
+#include <sys/syscall.h>
 #include <sys/xattr.h>
+#include <unistd.h>
 
 #include <dos_runtime.h>
 
@@ -25,12 +28,46 @@ bool no_extended_attributes = false;
 
 enum class stored { value, none, unsupported };
 
-stored read_stored(const std::string& host_path, unsigned& bits)
+// getxattrat (Linux 6.13) reads an attribute of an entry relative to an open directory,
+// which spares walking the entry's whole path again; its number is the same on every
+// architecture that has it.
+#if defined(SYS_getxattrat)
+constexpr long getxattrat_call = SYS_getxattrat;
+#elif defined(__x86_64__) || defined(__aarch64__)
+constexpr long getxattrat_call = 464;
+#else
+constexpr long getxattrat_call = -1;
+#endif
+
+struct xattr_request {
+    uint64_t value;
+    uint32_t size;
+    uint32_t flags;
+};
+
+bool getxattrat_refused = getxattrat_call < 0;
+
+// The stored value of the entry `name` in the directory open as `dir_fd` (-1: none open),
+// whose host path is `host_path`.
+ssize_t read_value(int dir_fd, const std::string& name, const std::string& host_path, char* buffer, size_t size)
+{
+    if (dir_fd >= 0 && !getxattrat_refused) {
+        xattr_request request { reinterpret_cast<uintptr_t>(buffer), static_cast<uint32_t>(size), 0 };
+        long n = ::syscall(getxattrat_call, dir_fd, name.c_str(), AT_SYMLINK_NOFOLLOW, attribute_key, &request,
+                           sizeof request);
+        if (n >= 0 || (errno != ENOSYS && errno != EINVAL))
+            return static_cast<ssize_t>(n);
+        getxattrat_refused = true;   // an older kernel: by path from now on
+    }
+    return lgetxattr(host_path.c_str(), attribute_key, buffer, size);
+}
+
+stored read_stored(int dir_fd, const std::string& name, const std::string& host_path, unsigned& bits)
 {
     if (no_extended_attributes)
         return stored::unsupported;
     char buffer[64];
-    ssize_t size = lgetxattr(host_path.c_str(), attribute_key, buffer, sizeof buffer - 1);
+    ssize_t size = read_value(dir_fd, name, host_path, buffer, sizeof buffer - 1);
     if (size < 0)
         return errno == ENOTSUP ? stored::unsupported : stored::none;
     buffer[size] = 0;
@@ -72,6 +109,11 @@ void dos_date_time(int64_t seconds, uint16_t& date, uint16_t& time)
 
 entry_facts facts_of(const std::string& host_path, const std::string& name, const struct stat& link_stat)
 {
+    return facts_in(-1, host_path, name, link_stat);
+}
+
+entry_facts facts_in(int dir_fd, const std::string& host_path, const std::string& name, const struct stat& link_stat)
+{
     entry_facts facts;
     const struct stat* shown = &link_stat;
     struct stat target;
@@ -80,7 +122,7 @@ entry_facts facts_of(const std::string& host_path, const std::string& name, cons
         shown = &target;   // a link shows the size and date of what it points to
 
     unsigned bits = 0;
-    stored kind = read_stored(host_path, bits);
+    stored kind = read_stored(dir_fd, name, host_path, bits);
     unsigned attrib = 0;
     if (kind == stored::value)
         attrib = bits & (FA_HIDDEN | FA_SYSTEM | FA_ARCH);

@@ -25,6 +25,8 @@ struct entry_facts {
 
 // Facts of the entry `host_path` whose lstat is `link_stat`; `name` is its host name.
 entry_facts facts_of(const std::string& host_path, const std::string& name, const struct stat& link_stat);
+// The same for the entry `name` of the directory open as `dir_fd`, which `host_path` names.
+entry_facts facts_in(int dir_fd, const std::string& host_path, const std::string& name, const struct stat& link_stat);
 failure read_facts(const std::string& host_path, const std::string& name, entry_facts& out);
 
 // Sets the read-only, hidden, system and archive bits of an entry. FA_LINK is ignored;

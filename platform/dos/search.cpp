@@ -148,7 +148,7 @@ bool step(search_state& s, struct ffblk* block)
         if (fstatat(s.dir_fd, entry.host.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
             continue;   // gone since the listing
         path = host_join(s.host_dir, entry.host);
-        entry_facts facts = facts_of(path, entry.host, st);
+        entry_facts facts = facts_in(s.dir_fd, path, entry.host, st);
         if (!admitted(facts.attrib, s.mask))
             continue;
         remember_listed_entry(s.drive, s.dos_dir, s.host_dir, entry.host, entry.shown, st, facts.attrib);

@@ -87,11 +87,25 @@ bool with_temporary_name(const std::string& host_dir, std::string& path, Make ma
 }
 
 // Gives the unnamed file behind `fd` the name `path`; false with errno when it cannot.
+// Straight from the descriptor where the kernel lets this process do so (it spares a walk
+// through /proc), else through /proc; a kernel that refuses the first way is asked only once.
 bool link_unnamed(int fd, const std::string& path)
 {
+    static bool by_descriptor = true;
+    if (by_descriptor) {
+        if (::linkat(fd, "", AT_FDCWD, path.c_str(), AT_EMPTY_PATH) == 0)
+            return true;
+        // Refused for want of a capability (ENOENT, as a missing directory also says) or not
+        // known to the kernel: the other way decides.
+        if (errno != ENOENT && errno != EPERM && errno != EINVAL)
+            return false;
+    }
     char proc[64];
     std::snprintf(proc, sizeof proc, "/proc/self/fd/%d", fd);
-    return ::linkat(AT_FDCWD, proc, AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0;
+    if (::linkat(AT_FDCWD, proc, AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) != 0)
+        return false;
+    by_descriptor = false;
+    return true;
 }
 
 // Opens a destination for creating: checked as DOS checks it, then a temporary file beside it.

@@ -330,8 +330,9 @@ TEST_F(DosTest, ADirectoryMadeAndFilledByTheServicesIsNotReadAgain)
         ASSERT_EQ(dos_mkdir_like(("c:\\made\\" + shown[i]).c_str(), ("c:\\src\\" + shown[i]).c_str()), 0) << shown[i];
         EXPECT_TRUE(exists("made/" + sources[i])) << sources[i];
         // Only the name whose first alias is taken needs a reading.
-        if (i + 1 < sources.size())
+        if (i + 1 < sources.size()) {
             EXPECT_EQ(tolvar::dos::cached_directory_table(host("made")).get(), made_table) << sources[i];
+        }
     }
 
     std::set<std::string> expected(shown.begin(), shown.end());
