@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <memory>
 #include <mspack.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -35,6 +36,8 @@ bool go_on(uint64_t done, uint64_t& next)
 }
 
 constexpr size_t block = 1 << 20;
+// Files up to this size are copied through one buffer, in one read and one write.
+constexpr size_t small_whole = 64 << 10;
 
 long clamp_count(uint64_t bytes) { return bytes > LONG_MAX || bytes > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<long>(bytes); }
 
@@ -257,6 +260,32 @@ long copy_descriptors(int source, int dest, const struct stat* known)
         return lz_read;
     if (!S_ISREG(info.st_mode))
         return lz_read;
+    // A small file is read whole at once (its first bytes tell its form) and written in one
+    // call: cheaper than a header read followed by the kernel's copy.
+    if (info.st_size > 0 && info.st_size <= static_cast<off_t>(small_whole)) {
+        thread_local std::unique_ptr<uint8_t[]> whole(new uint8_t[small_whole]);
+        const size_t size = static_cast<size_t>(info.st_size);
+        size_t got = 0;
+        while (got < size) {
+            ssize_t n = ::pread(source, whole.get() + got, size - got, static_cast<off_t>(got));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                return lz_read;
+            if (n == 0)
+                break;   // shorter than a moment ago: copied as it is now
+            got += static_cast<size_t>(n);
+        }
+        if (!is_compressed_signature(whole.get(), got)) {
+            int error = 0;
+            if (!write_all(dest, whole.get(), got, error))
+                return write_failure(error);
+            return clamp_count(got);
+        }
+        if (::lseek(source, 0, SEEK_SET) < 0)
+            return lz_read;
+        return expand_descriptors(source, dest);
+    }
     uint8_t head[8];
     ssize_t got = ::pread(source, head, sizeof head, 0);
     if (got < 0)

@@ -169,6 +169,15 @@ TEST_F(LzCopy, FullDiskGivesWriteError)
     const std::string plain = write("plain", random_text(300000, 1));
     const std::string packed = compress("packed", random_text(300000, 2));
     ASSERT_FALSE(packed.empty());
+    // A small file goes out in one write: a full disk still says so.
+    {
+        const int in = ::open(write("small", random_text(5000, 4)).c_str(), O_RDONLY);
+        const int full = ::open("/dev/full", O_WRONLY);
+        ASSERT_GE(full, 0);
+        EXPECT_EQ(copy_descriptors(in, full), lz_write) << "a small file to /dev/full";
+        ::close(in);
+        ::close(full);
+    }
     for (const std::string& source : { plain, packed }) {
         const int in = ::open(source.c_str(), O_RDONLY);
         const int full = ::open("/dev/full", O_WRONLY);
