@@ -153,18 +153,16 @@ int dos_is_mount_point(const char* path)
     resolved_path r;
     if (resolve_path(path, path_use::existing, r) || r.is_root)
         return 0;
+    // The kernel says whether a directory is the root of a mount, bind mounts included; only
+    // a kernel that cannot say is answered by comparing devices.
+    struct statx extended;
+    if (statx(AT_FDCWD, r.host.c_str(), AT_SYMLINK_NOFOLLOW, STATX_TYPE, &extended) == 0 &&
+        (extended.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT))
+        return S_ISDIR(extended.stx_mode) && (extended.stx_attributes & STATX_ATTR_MOUNT_ROOT) ? 1 : 0;
     struct stat item, parent;
     if (lstat(r.host.c_str(), &item) != 0 || !S_ISDIR(item.st_mode) || stat(r.host_dir.c_str(), &parent) != 0)
         return 0;
-    if (item.st_dev != parent.st_dev)
-        return 1;
-    // A bind mount of a directory of the same file system keeps the device: the kernel says
-    // whether the directory is the root of a mount.
-    struct statx extended;
-    if (statx(AT_FDCWD, r.host.c_str(), AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS, &extended) == 0 &&
-        (extended.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT))
-        return (extended.stx_attributes & STATX_ATTR_MOUNT_ROOT) ? 1 : 0;
-    return 0;
+    return item.st_dev != parent.st_dev ? 1 : 0;
 }
 
 /* dos_mkdir_like: mkdir of `dest`, the new host directory taking `source`'s host name when DOS
