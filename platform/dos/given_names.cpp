@@ -17,6 +17,8 @@ std::unordered_map<std::string, given_names>& records()
     return by_directory;
 }
 
+uint64_t changes = 0;
+
 } // namespace
 
 const name_map::pair* name_map::find(std::string_view key) const
@@ -67,6 +69,7 @@ const given_names* names_given_in(const std::string& host_dir, const struct stat
         return nullptr;
     if (it->second.device != dir_stat.st_dev || it->second.inode != dir_stat.st_ino) {
         all.erase(it);
+        ++changes;
         return nullptr;
     }
     return &it->second;
@@ -100,6 +103,7 @@ void record_given_names(const std::string& host_dir, const struct stat& dir_stat
         fresh.by_short.emplace(entry.shown, entry.host);
     }
     auto& all = records();
+    ++changes;
     if (fresh.by_host.empty())
         all.erase(host_dir);
     else
@@ -110,6 +114,7 @@ bool record_given_name(const std::string& host_dir, const struct stat& dir_stat,
                        const dir_entry& entry)
 {
     auto& all = records();
+    ++changes;
     auto it = all.find(host_dir);
     if (it != all.end() && (it->second.device != dir_stat.st_dev || it->second.inode != dir_stat.st_ino)) {
         all.erase(it);
@@ -139,12 +144,19 @@ void forget_given_name(const std::string& host_dir, const std::string& host_name
     auto own = it->second.by_host.find(host_name);
     if (own == it->second.by_host.end())
         return;
+    ++changes;
     it->second.by_short.erase(fold(own->second));
     it->second.by_host.erase(host_name);
     if (it->second.by_host.empty())
         all.erase(it);
 }
 
-void clear_given_names() { records().clear(); }
+void clear_given_names()
+{
+    records().clear();
+    ++changes;
+}
+
+uint64_t given_names_generation() { return changes; }
 
 } // namespace tolvar::dos

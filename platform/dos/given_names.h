@@ -79,4 +79,8 @@ void forget_given_name(const std::string& host_dir, const std::string& host_name
 // Forgets every name given out (a new drive table, tests).
 void clear_given_names();
 
+// Counts the changes to the names handed out: a lookup that depends on them may be kept while
+// this stays the same.
+uint64_t given_names_generation();
+
 } // namespace tolvar::dos

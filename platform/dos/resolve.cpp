@@ -166,6 +166,67 @@ void split_components(const std::string& text, std::vector<std::string>& parts, 
     trailing = !text.empty() && is_separator(text.back());
 }
 
+// The directory the last walk reached through plain names, by the text that named it: the next
+// path in the same directory (a tree copy names thousands) is walked again with one stat of
+// it, as walk_plain would, while the drive's root and the names handed out stay the same.
+struct walked_directory {
+    bool valid = false;
+    std::string text;             // the path up to its last separator, as written ("c:\a\b")
+    std::string host_root;        // the drive's root then
+    uint64_t given_generation = 0;
+    std::string host, dos;        // what the walk found
+};
+
+walked_directory& last_walk()
+{
+    static walked_directory walk;
+    return walk;
+}
+
+// The last component's part of a lookup, once its directory is known (`dir_stat`: that
+// directory's status, when the walk has one).
+failure resolve_last(path_use use, const std::string& host, const std::string& dos, const std::string& last,
+                     bool trailing, const struct stat* dir_stat, resolved_path& out)
+{
+    if (dos.size() > max_dos_path)
+        return dos_failure(dos_path_not_found);
+
+    out.host_dir = host;
+    out.dos_dir = dos;
+    if (use == path_use::search && has_wildcards(last)) {
+        out.name = last;
+        return no_failure();
+    }
+    found_entry entry;
+    std::string wanted = use == path_use::create ? fold(last) : last;
+    if (failure f = find_in_dir(host, wanted, false, entry, dir_stat, use == path_use::create))
+        return f;
+    if (entry.found) {
+        out.exists = true;
+        out.status = entry.st;
+        out.host_name = entry.host_name;
+        out.name = entry.shown;
+    } else {
+        if (use != path_use::create)
+            return dos_failure(dos_file_not_found);
+        // A name is made in UTF-8; the host name it would get must be free, not another
+        // entry's that the listings show under a name of its own.
+        if (entry.taken || !from_1252(wanted, out.host_name))
+            return dos_failure(dos_access_denied);
+        out.name = wanted;
+    }
+    out.host = host_join(host, out.host_name);
+    out.dos = dos_join(dos, fold(out.name));
+    if (out.dos.size() > max_dos_path)
+        return dos_failure(use == path_use::create ? dos_path_not_found : dos_file_not_found);
+    if (trailing && out.exists) {
+        struct stat st;
+        if (stat(out.host.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+            return dos_failure(dos_path_not_found);
+    }
+    return no_failure();
+}
+
 } // namespace
 
 std::string host_join(const std::string& dir, const std::string& name)
@@ -208,6 +269,36 @@ failure resolve_path(const char* path, path_use use, resolved_path& out)
     if (!info)
         return dos_failure(dos_invalid_drive);
     out.drive = drive;
+
+    // An absolute path with its drive that ends in a name: its directory as written, and the
+    // name. When the last walk went to that same directory, one stat of it does.
+    std::string_view dir_text, last_text;
+    if (rest != path && is_separator(rest[0])) {
+        size_t cut = length;
+        while (cut > 0 && !is_separator(path[cut - 1]))
+            --cut;
+        last_text = std::string_view(path + cut, length - cut);
+        if (cut > 4 && !last_text.empty() && last_text != "." && last_text != "..")
+            dir_text = std::string_view(path, cut - 1);
+    }
+    if (!dir_text.empty()) {
+        const walked_directory& walk = last_walk();
+        if (walk.valid && walk.text == dir_text && walk.host_root == info->host_root &&
+            walk.given_generation == given_names_generation()) {
+            std::string name;
+            name_status status = dos_component(last_text, use == path_use::search, name);
+            if (status == name_status::ok && is_reserved_device(name))
+                status = name_status::invalid;
+            if (status != name_status::ok)
+                return dos_failure(use == path_use::create ? dos_access_denied : dos_file_not_found);
+            struct stat dir_stat;
+            if (stat(walk.host.c_str(), &dir_stat) == 0 && S_ISDIR(dir_stat.st_mode)) {
+                const std::string host = walk.host, dos = walk.dos;
+                return resolve_last(use, host, dos, name, false, &dir_stat, out);
+            }
+            // Gone or changed: the whole walk says what is wrong.
+        }
+    }
 
     // The components as written, then "." and ".." applied.
     std::vector<std::string> written;
@@ -264,6 +355,15 @@ failure resolve_path(const char* path, path_use use, resolved_path& out)
     // The status of the directory reached so far, taken by the walk (none for the root).
     struct stat dir_stat {};
     bool have_dir_stat = walk_plain(host, dos, parts, dir_stat);
+    if (have_dir_stat && !dir_text.empty()) {
+        walked_directory& walk = last_walk();
+        walk.valid = true;
+        walk.text.assign(dir_text);
+        walk.host_root = info->host_root;
+        walk.given_generation = given_names_generation();
+        walk.host = host;
+        walk.dos = dos;
+    }
     for (size_t i = have_dir_stat ? parts.size() : 0; i + 1 < parts.size(); ++i) {
         if (failure f = find_in_dir(host, parts[i], true, entry, have_dir_stat ? &dir_stat : nullptr))
             return f;
@@ -274,44 +374,7 @@ failure resolve_path(const char* path, path_use use, resolved_path& out)
         dir_stat = entry.st;
         have_dir_stat = true;
     }
-    if (dos.size() > max_dos_path)
-        return dos_failure(dos_path_not_found);
-
-    out.host_dir = host;
-    out.dos_dir = dos;
-    const std::string& last = parts.back();
-    if (use == path_use::search && has_wildcards(last)) {
-        out.name = last;
-        return no_failure();
-    }
-    std::string wanted = use == path_use::create ? fold(last) : last;
-    if (failure f = find_in_dir(host, wanted, false, entry, have_dir_stat ? &dir_stat : nullptr,
-                                use == path_use::create))
-        return f;
-    if (entry.found) {
-        out.exists = true;
-        out.status = entry.st;
-        out.host_name = entry.host_name;
-        out.name = entry.shown;
-    } else {
-        if (use != path_use::create)
-            return dos_failure(dos_file_not_found);
-        // A name is made in UTF-8; the host name it would get must be free, not another
-        // entry's that the listings show under a name of its own.
-        if (entry.taken || !from_1252(wanted, out.host_name))
-            return dos_failure(dos_access_denied);
-        out.name = wanted;
-    }
-    out.host = host_join(host, out.host_name);
-    out.dos = dos_join(dos, fold(out.name));
-    if (out.dos.size() > max_dos_path)
-        return dos_failure(use == path_use::create ? dos_path_not_found : dos_file_not_found);
-    if (trailing && out.exists) {
-        struct stat st;
-        if (stat(out.host.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
-            return dos_failure(dos_path_not_found);
-    }
-    return no_failure();
+    return resolve_last(use, host, dos, parts.back(), trailing, have_dir_stat ? &dir_stat : nullptr, out);
 }
 
 bool dos_to_host(const char* dos_path, std::string& host_path)

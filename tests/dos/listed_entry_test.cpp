@@ -1,6 +1,8 @@
 // Paths of the entry a search has just given are answered from the search: the answers must be
 // those a fresh lookup gives, also for aliases, for names that differ only in case, and after
 // the services themselves change the directory.
+#include <fcntl.h>
+
 #include "dos_fixture.h"
 
 #include "dos/listed_entry.h"
@@ -155,4 +157,28 @@ TEST_F(ListedEntry, ChangesByTheServicesAreSeenAtOnce)
     EXPECT_NE(chdir("c:\\docs\\sub"), 0);
     ASSERT_TRUE(search_up_to("c:\\docs\\*.*", "there.txt", block));
     EXPECT_NE(chdir("c:\\docs\\there.txt"), 0);
+}
+
+// A path in the directory the last lookup walked to is answered with one stat of it, but only
+// while that walk would still go there: here a name handed out in between moves it.
+class WalkedDirectory : public DosTest {};
+
+TEST_F(WalkedDirectory, APathInTheLastWalkedDirectoryFollowsTheNamesHandedOutSince)
+{
+    make_dir("sub");
+    using tolvar::dos::path_use;
+    EXPECT_EQ(resolved("c:\\sub\\f.txt", path_use::create).host, host("sub/f.txt"));
+    EXPECT_EQ(resolved("c:\\sub\\g.txt", path_use::create).host, host("sub/g.txt"));
+
+    // Another program renames the directory, a listing of the root (no walk) hands "sub" to it,
+    // and a newcomer takes the old host name: "sub" stays with the listed one for the run.
+    ASSERT_EQ(::renameat(AT_FDCWD, host("sub").c_str(), AT_FDCWD, host("Sub").c_str()), 0);
+    EXPECT_EQ(list("c:\\*.*", FA_DIREC), (std::vector<std::string>{ "Sub" }));
+    make_dir("sub");
+    EXPECT_EQ(resolved("c:\\sub\\f.txt", path_use::create).host, host("Sub/f.txt"));
+
+    // A directory that has gone fails as a walk fails.
+    fs::remove_all(host("Sub"));
+    fs::remove_all(host("sub"));
+    EXPECT_EQ(resolved("c:\\sub\\f.txt", path_use::create).error, 3);
 }
