@@ -14,6 +14,8 @@
 #include <list>
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
 #include <sys/stat.h>
 
 #include "dos/code_page.h"
@@ -35,7 +37,17 @@ struct cached {
     ino_t inode = 0;
     timespec mtime {};
     bool trusted = false;
+    std::shared_ptr<directory_handle> handle;   // the directory held open, when the services made it
 };
+
+// The directory's status now: through the open directory when there is one (the same inode
+// the stamp is of), else by its path.
+bool status_now(const cached& c, struct stat& st)
+{
+    if (c.handle)
+        return fstat(c.handle->fd, &st) == 0;
+    return stat(c.host_dir.c_str(), &st) == 0;
+}
 
 std::list<cached>& cache()
 {
@@ -288,7 +300,9 @@ std::shared_ptr<const dir_table> directory_table(const std::string& host_dir, co
     auto table = read_table(host_dir, st);
     if (!table)
         return nullptr;
-    cached entry { host_dir, table };
+    cached entry;
+    entry.host_dir = host_dir;
+    entry.table = table;
     stamp(entry, st, false);
     tables.push_front(std::move(entry));
     if (tables.size() > max_cached_tables)
@@ -336,7 +350,7 @@ std::string note_added(const std::string& host_dir, const std::string& host_name
     if (given && (given->by_short.find(fold(shown)) || given->by_host.find(host_name)))
         return drop();
     struct stat st;
-    if (stat(host_dir.c_str(), &st) != 0)
+    if (!status_now(*it, st))
         return drop();
     auto index = static_cast<uint32_t>(table.entries.size());
     table.entries.push_back(dir_entry { table.names->add(host_name), {}, aliased });
@@ -370,13 +384,18 @@ void note_made_directory(const std::string& host_path)
     forget_listed_entry();
     if (auto it = find_cached(host_path); it != cache().end())
         cache().erase(it);
+    auto handle = std::make_shared<directory_handle>();
+    handle->fd = open(host_path.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     struct stat st;
-    if (stat(host_path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+    if (handle->fd < 0 || fstat(handle->fd, &st) != 0 || !S_ISDIR(st.st_mode))
         return;
     auto table = std::make_shared<dir_table>();
     // A new directory is another one: what was handed out under its path is given up.
     record_given_names(host_path, st, *table);
-    cached entry { host_path, table };
+    cached entry;
+    entry.host_dir = host_path;
+    entry.table = table;
+    entry.handle = std::move(handle);
     stamp(entry, st, true);
     cache().push_front(std::move(entry));
     if (cache().size() > max_cached_tables)
@@ -393,8 +412,7 @@ void note_removed(const std::string& host_dir, const std::string& host_name)
     struct stat st;
     dir_table& table = *it->table;
     const dir_entry* entry = table.find_host(host_name);
-    if (it->table.use_count() > 1 || table.displaced || !entry || entry->aliased ||
-        stat(host_dir.c_str(), &st) != 0) {
+    if (it->table.use_count() > 1 || table.displaced || !entry || entry->aliased || !status_now(*it, st)) {
         cache().erase(it);
         return;
     }
@@ -416,8 +434,22 @@ void before_own_change(const std::string& host_dir)
     if (it == cache().end())
         return;
     struct stat st;
-    if (!it->trusted || stat(host_dir.c_str(), &st) != 0 || !same_stamp(*it, st))
+    if (!it->trusted || !status_now(*it, st) || !same_stamp(*it, st))
         cache().erase(it);
+}
+
+directory_handle::~directory_handle()
+{
+    if (fd >= 0)
+        close(fd);
+}
+
+std::shared_ptr<const directory_handle> directory_handle_of(const std::string& host_dir, const struct stat& dir_stat)
+{
+    auto it = find_cached(host_dir);
+    if (it == cache().end() || !it->handle || it->device != dir_stat.st_dev || it->inode != dir_stat.st_ino)
+        return nullptr;
+    return it->handle;
 }
 
 void forget_directory(const std::string& host_dir)

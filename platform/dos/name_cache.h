@@ -204,7 +204,23 @@ void note_removed(const std::string& host_dir, const std::string& host_name);
 // note_added, falling back on reading the directory again: the 8.3 name of an entry just made.
 std::string short_name_after_adding(const std::string& host_dir, const std::string& host_name);
 // The services have just made this directory: it is empty, and its table is known unread.
+// The table keeps the directory open (a directory_handle), so that filling it need not walk
+// its path again for every file.
 void note_made_directory(const std::string& host_path);
+
+// A directory held open (O_PATH) by its table. Its status is checked against the table's stamp
+// through the descriptor; every lookup by path still checks that the path names this same
+// directory (device and inode) before trusting the table.
+struct directory_handle {
+    int fd = -1;
+    directory_handle() = default;
+    directory_handle(const directory_handle&) = delete;
+    directory_handle& operator=(const directory_handle&) = delete;
+    ~directory_handle();
+};
+// The open directory of a table whose directory is the one `dir_stat` shows (taken a moment
+// ago by path), or null.
+std::shared_ptr<const directory_handle> directory_handle_of(const std::string& host_dir, const struct stat& dir_stat);
 // Called right before a service changes a directory: a cached table that no longer matches
 // the directory (another program changed it since) is dropped, so that note_added and
 // note_removed never bring a stale table up to date and make it look current.

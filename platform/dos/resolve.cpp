@@ -193,6 +193,10 @@ failure resolve_last(path_use use, const std::string& host, const std::string& d
 
     out.host_dir = host;
     out.dos_dir = dos;
+    if (dir_stat) {
+        out.has_dir_status = true;
+        out.dir_status = *dir_stat;
+    }
     if (use == path_use::search && has_wildcards(last)) {
         out.name = last;
         return no_failure();

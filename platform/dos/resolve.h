@@ -42,6 +42,9 @@ struct resolved_path {
     // attributes as the listing read them a moment ago.
     bool listed = false;
     unsigned listed_attrib = 0;
+    // The status of host_dir, when the lookup took one on its way (by path, a moment ago).
+    bool has_dir_status = false;
+    struct stat dir_status {};
 };
 
 failure resolve_path(const char* path, path_use use, resolved_path& out);

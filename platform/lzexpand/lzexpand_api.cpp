@@ -53,6 +53,7 @@ struct pending_destination {
     bool unnamed = false;           // an O_TMPFILE inode, linked in only when whole
     std::string temporary;          // host path of a named temporary file
     dos::resolved_path dest;        // the destination as it was resolved when opened
+    std::shared_ptr<const dos::directory_handle> dir;  // its directory held open, when it is
     bool carry = false;             // OF_CARRYNAME: a new item takes the source's host name
     bool committed = false;
 };
@@ -89,11 +90,12 @@ bool with_temporary_name(const std::string& host_dir, std::string& path, Make ma
 // Gives the unnamed file behind `fd` the name `path`; false with errno when it cannot.
 // Straight from the descriptor where the kernel lets this process do so (it spares a walk
 // through /proc), else through /proc; a kernel that refuses the first way is asked only once.
-bool link_unnamed(int fd, const std::string& path)
+// `path` is relative to the directory open as `dir_fd` (AT_FDCWD: an absolute path).
+bool link_unnamed(int fd, int dir_fd, const std::string& path)
 {
     static bool by_descriptor = true;
     if (by_descriptor) {
-        if (::linkat(fd, "", AT_FDCWD, path.c_str(), AT_EMPTY_PATH) == 0)
+        if (::linkat(fd, "", dir_fd, path.c_str(), AT_EMPTY_PATH) == 0)
             return true;
         // Refused for want of a capability (ENOENT, as a missing directory also says) or not
         // known to the kernel: the other way decides.
@@ -102,7 +104,7 @@ bool link_unnamed(int fd, const std::string& path)
     }
     char proc[64];
     std::snprintf(proc, sizeof proc, "/proc/self/fd/%d", fd);
-    if (::linkat(AT_FDCWD, proc, AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) != 0)
+    if (::linkat(AT_FDCWD, proc, dir_fd, path.c_str(), AT_SYMLINK_FOLLOW) != 0)
         return false;
     by_descriptor = false;
     return true;
@@ -141,7 +143,11 @@ HFILE open_pending(LPSTR lpFileName, OFSTRUCT* info, bool carry)
             !(target.st_mode & S_IWUSR))
             return refuse(dos::dos_failure(dos::dos_access_denied));
     }
-    pending.fd = ::open(dest.host_dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    // A directory the services have just made is held open: no walk of its path again.
+    if (dest.has_dir_status)
+        pending.dir = dos::directory_handle_of(dest.host_dir, dest.dir_status);
+    pending.fd = pending.dir ? ::openat(pending.dir->fd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666)
+                             : ::open(dest.host_dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
     pending.unnamed = pending.fd >= 0;
     if (!pending.unnamed) {
         with_temporary_name(dest.host_dir, pending.temporary, [&](const std::string& path) {
@@ -237,12 +243,14 @@ long commit(pending_destination& pending, int source_fd, const struct stat* sour
         bool replacing = dest.exists;
         dos::before_own_change(dest.host_dir);
         if (replacing) {
-            if (!with_temporary_name(dest.host_dir, placed, [&](const std::string& path) { return link_unnamed(pending.fd, path); })) {
+            if (!with_temporary_name(dest.host_dir, placed,
+                                     [&](const std::string& path) { return link_unnamed(pending.fd, AT_FDCWD, path); })) {
                 discard(pending);
                 return LZERROR_BADOUTHANDLE;
             }
             pending.temporary = placed;
-        } else if (!carried.empty() && link_unnamed(pending.fd, dos::host_join(dest.host_dir, carried))) {
+        } else if (!carried.empty() && (pending.dir ? link_unnamed(pending.fd, pending.dir->fd, carried)
+                                                    : link_unnamed(pending.fd, AT_FDCWD, dos::host_join(dest.host_dir, carried)))) {
             placed = dos::host_join(dest.host_dir, carried);
             if (!dos::equal_folded(dos::short_name_after_adding(dest.host_dir, carried), dest.name)) {
                 // Another long name of this directory holds that alias: made as DOS makes it.
@@ -253,7 +261,8 @@ long commit(pending_destination& pending, int source_fd, const struct stat* sour
             }
         }
         if (!replacing && placed.empty()) {
-            if (!link_unnamed(pending.fd, dest.host)) {
+            if (!(pending.dir ? link_unnamed(pending.fd, pending.dir->fd, dest.host_name)
+                              : link_unnamed(pending.fd, AT_FDCWD, dest.host))) {
                 discard(pending);
                 return LZERROR_BADOUTHANDLE;
             }

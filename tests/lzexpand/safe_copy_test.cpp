@@ -2,6 +2,7 @@
 // destination and renames it into place only when the copy is whole.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -137,3 +138,27 @@ TEST_F(SafeCopy, ReadOnlyDestinationIsRefusedAndTemporariesAreNeverListed)
 }
 
 } // namespace
+
+// A directory the services made is held open while it is filled; when another program puts
+// another directory at its path, copies go where the path leads and listings show what is there.
+TEST_F(SafeCopy, ADirectoryReplacedBehindTheCopyIsFollowedByItsPath)
+{
+    write("source.txt", "new bytes");
+    ASSERT_EQ(dos_mkdir("c:\\made"), 0);
+    ASSERT_EQ(copy("c:\\source.txt", "c:\\made\\a.txt"), 9);
+    ASSERT_TRUE(fs::exists(root + "/made/a.txt"));
+
+    fs::rename(root + "/made", root + "/old");
+    fs::create_directory(root + "/made");
+    write("made/b.txt", "other");
+    EXPECT_EQ(copy("c:\\source.txt", "c:\\made\\c.txt"), 9);
+    EXPECT_EQ(read("made/c.txt"), "new bytes");
+    EXPECT_FALSE(fs::exists(root + "/old/c.txt"));
+
+    std::vector<std::string> names;
+    struct ffblk block;
+    for (int done = findfirst("c:\\made\\*.*", &block, 0); done == 0; done = findnext(&block))
+        names.push_back(block.ff_name);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{ "b.txt", "c.txt" }));
+}
