@@ -25,6 +25,9 @@ bool is_separator(char c) { return c == '\\' || c == '/'; }
 struct found_entry {
     bool found = false;
     bool taken = false;  // not found, but the host name it would have is another entry's
+    // Found by its name alone (a name handed out, or its own host name), no table consulted:
+    // the answer holds while the names handed out stay the same and the entry is there.
+    bool by_name = false;
     std::string host_name;
     std::string shown;
     struct stat st {};
@@ -55,6 +58,7 @@ failure find_in_dir(const std::string& host_dir, const std::string& component, b
         if (holder != given->by_short.end()) {
             if (look_at(host_dir, holder->second, follow, out.st)) {
                 out.found = true;
+                out.by_name = true;
                 out.host_name = holder->second;
                 out.shown = given->by_host.at(holder->second);
                 return no_failure();
@@ -87,6 +91,7 @@ failure find_in_dir(const std::string& host_dir, const std::string& component, b
     }
     if (exact && !own_name_elsewhere && key == component) {
         out.found = true;
+        out.by_name = true;
         out.host_name = host_form;
         out.shown = component;
         return no_failure();
@@ -166,9 +171,10 @@ void split_components(const std::string& text, std::vector<std::string>& parts, 
     trailing = !text.empty() && is_separator(text.back());
 }
 
-// The directory the last walk reached through plain names, by the text that named it: the next
-// path in the same directory (a tree copy names thousands) is walked again with one stat of
-// it, as walk_plain would, while the drive's root and the names handed out stay the same.
+// The directory the last walk reached by names alone (plain names, names handed out), by the
+// text that named it: the next path in the same directory (a tree copy names thousands) is
+// walked again with one stat of it while the drive's root and the names handed out stay the
+// same, as the walk would find it.
 struct walked_directory {
     bool valid = false;
     std::string text;             // the path up to its last separator, as written ("c:\a\b")
@@ -359,15 +365,9 @@ failure resolve_path(const char* path, path_use use, resolved_path& out)
     // The status of the directory reached so far, taken by the walk (none for the root).
     struct stat dir_stat {};
     bool have_dir_stat = walk_plain(host, dos, parts, dir_stat);
-    if (have_dir_stat && !dir_text.empty()) {
-        walked_directory& walk = last_walk();
-        walk.valid = true;
-        walk.text.assign(dir_text);
-        walk.host_root = info->host_root;
-        walk.given_generation = given_names_generation();
-        walk.host = host;
-        walk.dos = dos;
-    }
+    // Every level found by its name alone: the walk's answer holds while the names handed out
+    // stay the same, and one stat of where it led shows it is still there.
+    bool by_names = true;
     for (size_t i = have_dir_stat ? parts.size() : 0; i + 1 < parts.size(); ++i) {
         if (failure f = find_in_dir(host, parts[i], true, entry, have_dir_stat ? &dir_stat : nullptr))
             return f;
@@ -377,6 +377,16 @@ failure resolve_path(const char* path, path_use use, resolved_path& out)
         dos = dos_join(dos, fold(entry.shown));
         dir_stat = entry.st;
         have_dir_stat = true;
+        by_names = by_names && entry.by_name;
+    }
+    if (have_dir_stat && by_names && !dir_text.empty()) {
+        walked_directory& walk = last_walk();
+        walk.valid = true;
+        walk.text.assign(dir_text);
+        walk.host_root = info->host_root;
+        walk.given_generation = given_names_generation();
+        walk.host = host;
+        walk.dos = dos;
     }
     return resolve_last(use, host, dos, parts.back(), trailing, have_dir_stat ? &dir_stat : nullptr, out);
 }

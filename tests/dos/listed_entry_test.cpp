@@ -181,4 +181,14 @@ TEST_F(WalkedDirectory, APathInTheLastWalkedDirectoryFollowsTheNamesHandedOutSin
     fs::remove_all(host("Sub"));
     fs::remove_all(host("sub"));
     EXPECT_EQ(resolved("c:\\sub\\f.txt", path_use::create).error, 3);
+
+    // The same through an alias handed out by a listing.
+    make_dir("Long Folder/inner");
+    const std::vector<std::string> shown = list("c:\\*.*", FA_DIREC);
+    ASSERT_EQ(shown.size(), 1u);
+    const std::string inner = "c:\\" + shown[0] + "\\inner\\";
+    for (const char* name : { "f.txt", "g.txt" })
+        EXPECT_EQ(resolved((inner + name).c_str(), path_use::create).host, host(std::string("Long Folder/inner/") + name));
+    fs::remove_all(host("Long Folder/inner"));
+    EXPECT_EQ(resolved((inner + "f.txt").c_str(), path_use::create).error, 3);
 }
