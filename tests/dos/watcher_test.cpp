@@ -155,3 +155,23 @@ TEST_F(DosTest, OutsideChangesNameNewcomersByTheirOwnAliasesInCodePage1252AndPas
     renameat(AT_FDCWD, host("w/.~tolvar.ini.Ab12Cd").c_str(), AT_FDCWD, host("w/tolvar.ini").c_str());
     EXPECT_EQ(outside_changes(), (std::vector<change> { { 0x3C00, "c:\\w\\tolvar.ini" } }));
 }
+
+// The record of own reports: each report absorbs one echo of its own action and path, however
+// many reports a tree copy makes within the window.
+TEST_F(DosTest, EachOwnReportAbsorbsExactlyOneEcho)
+{
+    using tolvar::dos::report_change;
+    using tolvar::dos::report_outside_change;
+    const int count = 20000;   // more than the record starts with room for
+    for (int i = 0; i < count; ++i)
+        report_change(0x3C00, "c:\\tree\\f" + std::to_string(i) + ".dat");
+    report_change(0x3C00, "c:\\tree\\f7.dat");
+    for (int i = 0; i < count; ++i)
+        ASSERT_FALSE(report_outside_change(0x3C00, "c:\\tree\\f" + std::to_string(i) + ".dat")) << i;
+    EXPECT_FALSE(report_outside_change(0x3C00, "c:\\tree\\f7.dat"));   // reported twice
+    EXPECT_TRUE(report_outside_change(0x3C00, "c:\\tree\\f7.dat"));
+    EXPECT_TRUE(report_outside_change(0x3C00, "c:\\tree\\f8.dat"));
+    report_change(0x4100, "c:\\tree\\gone.dat");
+    EXPECT_TRUE(report_outside_change(0x3C00, "c:\\tree\\gone.dat"));   // another action
+    EXPECT_FALSE(report_outside_change(0x4100, "c:\\tree\\gone.dat"));
+}
