@@ -20,13 +20,20 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Made before the removal below is registered, so it is still there when the removal runs (a
+// function's own static made in the same breath would be destroyed first).
+std::string windows_root;
+
+void remove_windows_directory() { fs::remove_all(windows_root); }
+
 const fs::path& windows_directory()
 {
     static const fs::path dir = [] {
         char pattern[] = "/tmp/tolvar-fuzz-profile-XXXXXX";
         fs::path made = mkdtemp(pattern);
         tolvar::kernel::set_windows_directory("c:\\windows", made.string());
-        std::atexit([] { fs::remove_all(windows_directory()); });
+        windows_root = made.string();
+        std::atexit(remove_windows_directory);
         return made;
     }();
     return dir;
