@@ -452,6 +452,12 @@ std::shared_ptr<const directory_handle> directory_handle_of(const std::string& h
     return it->handle;
 }
 
+void release_directory_handles()
+{
+    for (cached& c : cache())
+        c.handle.reset();
+}
+
 void forget_directory(const std::string& host_dir)
 {
     forget_listed_entry();

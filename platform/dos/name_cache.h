@@ -221,6 +221,9 @@ struct directory_handle {
 // The open directory of a table whose directory is the one `dir_stat` shows (taken a moment
 // ago by path), or null.
 std::shared_ptr<const directory_handle> directory_handle_of(const std::string& host_dir, const struct stat& dir_stat);
+// Closes the directories held open (the tables stay): called whenever the program waits for
+// input, so that nothing the services made keeps its file system busy (a stick being ejected).
+void release_directory_handles();
 // Called right before a service changes a directory: a cached table that no longer matches
 // the directory (another program changed it since) is dropped, so that note_added and
 // note_removed never bring a stale table up to date and make it look current.

@@ -2,6 +2,7 @@
 // descriptors, with the next timer as its timeout, so an idle desktop uses no processor.
 #include <vector>
 
+#include "dos/name_cache.h"
 #include "host/backend.h"
 #include "kernel/program_time.h"
 #include "user/event_loop.h"
@@ -72,6 +73,8 @@ void flush_display()
 void wait_for_events()
 {
     flush_display();
+    // Nothing runs while the program waits: no directory it has made stays open meanwhile.
+    dos::release_directory_handles();
     if (idle && idle())
         return;
     int timeout = -1;

@@ -9,6 +9,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <windows.h>
 #include <lzexpand.h>
 #include <dos_runtime.h>
 
@@ -161,4 +162,33 @@ TEST_F(SafeCopy, ADirectoryReplacedBehindTheCopyIsFollowedByItsPath)
         names.push_back(block.ff_name);
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{ "b.txt", "c.txt" }));
+}
+
+// Nothing the services made stays open once the program waits for input: a stick can be
+// ejected after a copy onto it.
+TEST_F(SafeCopy, NoDirectoryMadeStaysOpenWhileTheProgramWaits)
+{
+    auto open_on = [](const std::string& dir) {
+        int count = 0;
+        for (auto& e : fs::directory_iterator("/proc/self/fd")) {
+            std::error_code error;
+            if (fs::read_symlink(e.path(), error).string() == dir)
+                ++count;
+        }
+        return count;
+    };
+    write("source.txt", "new bytes");
+    ASSERT_EQ(dos_mkdir("c:\\stick"), 0);
+    ASSERT_EQ(copy("c:\\source.txt", "c:\\stick\\a.txt"), 9);
+    EXPECT_EQ(open_on(root + "/stick"), 1);   // held while it is being filled
+    // The program waits for its next message: a timer's, a millisecond away.
+    UINT timer = SetTimer(0, 0, 1, nullptr);
+    MSG message;
+    GetMessage(&message, 0, 0, 0);
+    KillTimer(0, timer);
+    EXPECT_EQ(message.message, static_cast<UINT>(WM_TIMER));
+    EXPECT_EQ(open_on(root + "/stick"), 0);
+    ASSERT_EQ(copy("c:\\source.txt", "c:\\stick\\b.txt"), 9);
+    EXPECT_EQ(read("stick/b.txt"), "new bytes");
+    EXPECT_EQ(open_on(root + "/stick"), 0);
 }
