@@ -55,9 +55,11 @@ ssize_t read_value(int dir_fd, const std::string& name, const std::string& host_
         xattr_request request { reinterpret_cast<uintptr_t>(buffer), static_cast<uint32_t>(size), 0 };
         long n = ::syscall(getxattrat_call, dir_fd, name.c_str(), AT_SYMLINK_NOFOLLOW, attribute_key, &request,
                            sizeof request);
-        if (n >= 0 || (errno != ENOSYS && errno != EINVAL))
+        // An older kernel does not know the call, and a sandbox's filter may refuse it as
+        // not permitted: by path from now on.
+        if (n >= 0 || (errno != ENOSYS && errno != EINVAL && errno != EPERM))
             return static_cast<ssize_t>(n);
-        getxattrat_refused = true;   // an older kernel: by path from now on
+        getxattrat_refused = true;
     }
     return lgetxattr(host_path.c_str(), attribute_key, buffer, size);
 }

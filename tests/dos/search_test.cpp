@@ -3,10 +3,16 @@
 // attributes.
 #include "dos_fixture.h"
 
+#include <cerrno>
+#include <cstddef>
 #include <ctime>
 #include <map>
 
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sys/prctl.h>
 #include <sys/time.h>
+#include <sys/wait.h>
 
 #include "dos/short_names.h"
 
@@ -329,4 +335,37 @@ TEST_F(Search, ListingsPassOverTheProfileWritersTemporaries)
         set_dosattrib(std::string("windows/") + name, "0x20");   // not even hidden
     EXPECT_EQ(names("c:\\windows\\*.*", 0x37),
               ". .. tolvar.ini " + tolvar::dos::alias_for(".~tolvar.ini.short", 0));
+}
+
+// A sandbox whose filter refuses the directory-relative attribute call (as not permitted, or as
+// unknown): listings read the attributes by path instead and lose none of them.
+TEST_F(Search, AttributesSurviveASandboxThatRefusesTheDirectoryRelativeCall)
+{
+    make_dir("sandbox");
+    make_file("sandbox/secret.txt");
+    set_dosattrib("sandbox/secret.txt", "0x22");
+    for (int refusal : { EPERM, ENOSYS }) {
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            // Every call passes but number 464 (getxattrat), which fails with `refusal`.
+            struct sock_filter code[] = {
+                BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, nr)),
+                BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, 464, 0, 1),
+                BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | static_cast<unsigned>(refusal)),
+                BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+            };
+            struct sock_fprog program = { static_cast<unsigned short>(std::size(code)), code };
+            if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 || prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) != 0)
+                _exit(2);
+            std::vector<entry> listed = entries("c:\\sandbox\\*.*", FA_HIDDEN);
+            bool hidden = listed.size() == 1 && listed[0].attrib == 0x22;
+            _exit(hidden ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        ASSERT_NE(WEXITSTATUS(status), 2) << "no seccomp filter could be installed";
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "refused with " << std::strerror(refusal);
+    }
 }
