@@ -97,15 +97,15 @@ std::string thousand_events()
 
 void BM_ScriptOf1000InputEvents(benchmark::State& state)
 {
-    std::vector<tolvar::host::script_command> commands;
+    std::vector<tolvar::start::script_command> commands;
     std::string error;
-    tolvar::host::parse_script(thousand_events(), commands, error);
+    tolvar::start::parse_script(thousand_events(), commands, error);
     for (auto _ : state) {
         state.PauseTiming();
         make_desktop();
         pump();
         tolvar::user::set_session_end_handler([](unsigned) { PostQuitMessage(0); });
-        tolvar::host::start_script(commands);
+        tolvar::start::start_script(commands);
         state.ResumeTiming();
         MSG msg;
         while (GetMessage(&msg, 0, 0, 0)) {

@@ -9,9 +9,9 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     std::string text(reinterpret_cast<const char*>(data), size);
-    std::vector<tolvar::host::script_command> commands;
+    std::vector<tolvar::start::script_command> commands;
     std::string error;
-    bool ok = tolvar::host::parse_script(text, commands, error);
+    bool ok = tolvar::start::parse_script(text, commands, error);
     if (!ok && error.rfind("line ", 0) != 0)
         __builtin_trap();
     for (const auto& c : commands)

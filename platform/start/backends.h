@@ -7,14 +7,14 @@
 
 #include "host/backend.h"
 
-namespace tolvar::host {
+namespace tolvar::start {
 
-std::unique_ptr<backend> make_headless_backend();
+std::unique_ptr<host::backend> make_headless_backend();
 // Null, with the reason in `error`, when SDL cannot start or there is no display. With
 // `fullscreen` the window covers the display; with `auto_size` the desktop's size (width and
 // height, set on success) comes from the display (fit_screen). A scale (`scale` above 0) too
 // large for the display is brought down to the largest that fits, and `warning` says so.
-std::unique_ptr<backend> make_sdl_backend(int& width, int& height, int scale, bool fullscreen, bool auto_size,
+std::unique_ptr<host::backend> make_sdl_backend(int& width, int& height, int scale, bool fullscreen, bool auto_size,
                                           std::string& error, std::string& warning);
 
-} // namespace tolvar::host
+} // namespace tolvar::start

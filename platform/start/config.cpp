@@ -18,7 +18,7 @@
 #include "kernel/profile_file.h"
 #include "kernel/profile_parser.h"
 
-namespace tolvar::host {
+namespace tolvar::start {
 namespace {
 
 namespace profile = tolvar::kernel::profile;
@@ -449,4 +449,4 @@ void set_current_config(const host_config& config)
     hand_down_programs(config);
 }
 
-} // namespace tolvar::host
+} // namespace tolvar::start

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-namespace tolvar::host {
+namespace tolvar::start {
 
 enum class drive_kind { fixed, removable, cdrom, remote };
 
@@ -49,4 +49,4 @@ void set_current_config(const host_config& config);
 
 const char* kind_word(drive_kind kind);
 
-} // namespace tolvar::host
+} // namespace tolvar::start

@@ -18,10 +18,10 @@
 #include "user/event_loop.h"
 #include "user/desktop_life.h"
 
-namespace tolvar::host {
+namespace tolvar::start {
 
 namespace {
-std::unique_ptr<backend> the_backend;
+std::unique_ptr<host::backend> the_backend;
 
 // A display to try: one that the environment names, or a video driver chosen for SDL.
 bool display_available()
@@ -126,4 +126,4 @@ bool start_desktop_host(const options& given, std::string& message, int& exit_co
     return true;
 }
 
-} // namespace tolvar::host
+} // namespace tolvar::start

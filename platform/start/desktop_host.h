@@ -5,7 +5,7 @@
 
 #include <string>
 
-namespace tolvar::host {
+namespace tolvar::start {
 
 struct options;
 
@@ -14,4 +14,4 @@ struct options;
 // or parsed, and for no display without a script).
 bool start_desktop_host(const options& given, std::string& message, int& exit_code);
 
-} // namespace tolvar::host
+} // namespace tolvar::start

@@ -1,6 +1,6 @@
 #include "start/drop_position.h"
 
-namespace tolvar::host {
+namespace tolvar::start {
 
 namespace {
 POINT last{0, 0};
@@ -9,4 +9,4 @@ POINT last{0, 0};
 void note_pointer_for_drops(POINT p) { last = p; }
 POINT pointer_at_drop() { return last; }
 
-} // namespace tolvar::host
+} // namespace tolvar::start

@@ -5,9 +5,9 @@
 
 #include <windows.h>
 
-namespace tolvar::host {
+namespace tolvar::start {
 
 void note_pointer_for_drops(POINT desktop_point);
 POINT pointer_at_drop();
 
-} // namespace tolvar::host
+} // namespace tolvar::start

@@ -2,20 +2,20 @@
 // and `shot` reads the framebuffer directly.
 #include "start/backends.h"
 
-namespace tolvar::host {
+namespace tolvar::start {
 
 namespace {
 
-class headless_backend final : public backend {
+class headless_backend final : public host::backend {
 public:
     const char* name() const override { return "headless"; }
-    void present(const frame&, const RECT&) override {}
+    void present(const host::frame&, const RECT&) override {}
     void wait(pollfd* fds, size_t count, int timeout_ms) override { poll(fds, count, timeout_ms); }
     void set_cursor(HCURSOR) override {}
 };
 
 } // namespace
 
-std::unique_ptr<backend> make_headless_backend() { return std::make_unique<headless_backend>(); }
+std::unique_ptr<host::backend> make_headless_backend() { return std::make_unique<headless_backend>(); }
 
-} // namespace tolvar::host
+} // namespace tolvar::start

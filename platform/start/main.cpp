@@ -7,5 +7,5 @@ int PASCAL WINMAIN(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine
 
 int main(int argc, char** argv)
 {
-    return tolvar::host::run_program(argc, argv, WINMAIN, "tolvar_core");
+    return tolvar::start::run_program(argc, argv, WINMAIN, "tolvar_core");
 }

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <string_view>
 
-namespace tolvar::host {
+namespace tolvar::start {
 namespace {
 
 options the_options;
@@ -213,10 +213,10 @@ void set_current_options(const options& given)
     hand_down_options(given);
 }
 
-} // namespace tolvar::host
+} // namespace tolvar::start
 
 /* tolvar_shell_requested: non-zero when the stand-in was started with --shell. */
 int tolvar_shell_requested(void)
 {
-    return tolvar::host::current_options().shell ? 1 : 0;
+    return tolvar::start::current_options().shell ? 1 : 0;
 }

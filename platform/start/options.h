@@ -6,7 +6,7 @@
 
 #include "dos/clock.h"
 
-namespace tolvar::host {
+namespace tolvar::start {
 
 using calendar_date = dos::calendar_date;
 
@@ -50,4 +50,4 @@ screen_fit fit_screen(int display_width, int display_height, int scale);
 const options& current_options();
 void set_current_options(const options& given);
 
-} // namespace tolvar::host
+} // namespace tolvar::start

@@ -19,7 +19,7 @@
 #include "user/desktop_life.h"
 #include "user/wm.h"
 
-namespace tolvar::host {
+namespace tolvar::start {
 
 namespace {
 
@@ -391,7 +391,7 @@ private:
     [[noreturn]] void fail(const script_command& c, const std::string& message)
     {
         std::fprintf(stderr, "tolvar: script line %d: %s\n", c.line, message.c_str());
-        close_trace();
+        host::close_trace();
         std::fflush(nullptr);
         std::_Exit(2);
     }
@@ -400,8 +400,8 @@ private:
     {
         if (!user::end_session(0)) {
             // A window refused; the script is over all the same.
-            trace("exit", {"0"});
-            close_trace();
+            host::trace("exit", {"0"});
+            host::close_trace();
             std::fflush(nullptr);
             std::exit(0);
         }
@@ -625,13 +625,13 @@ private:
         case script_op::host: {
             // As any program start: an argument vector, default signal dispositions and none
             // of our descriptors; the script goes on when the program has ended.
-            std::string program = find_program(c.words[0]);
+            std::string program = host::find_program(c.words[0]);
             if (program.empty())
                 fail(c, "cannot start '" + c.words[0] + "': no such program");
-            start_result started = start_process(program, c.words, "");
+            host::start_result started = host::start_process(program, c.words, "");
             if (started.error != 0)
                 fail(c, "cannot start '" + c.words[0] + "': " + std::strerror(started.error));
-            wait_for_child(started.pid, -1);
+            host::wait_for_child(started.pid, -1);
             break;
         }
         case script_op::shot: {
@@ -684,4 +684,4 @@ size_t script_resume_point()
     return active_runner ? active_runner->commands_begun() : 0;
 }
 
-} // namespace tolvar::host
+} // namespace tolvar::start

@@ -7,7 +7,7 @@
 
 #include <windows.h>
 
-namespace tolvar::host {
+namespace tolvar::start {
 
 enum class script_op {
     wait, idle, move, press, release, click, dblclick, drag, keydown, keyup, key, type, drop,
@@ -51,4 +51,4 @@ void start_script(std::vector<script_command> commands, size_t first = 0);
 size_t script_resume_point();
 extern const char script_resume_variable[];
 
-} // namespace tolvar::host
+} // namespace tolvar::start

@@ -22,7 +22,7 @@
 #include "user/input.h"
 #include "user/desktop_life.h"
 
-namespace tolvar::host {
+namespace tolvar::start {
 
 namespace {
 
@@ -77,7 +77,7 @@ UINT vk_of(SDL_Keycode k)
     }
 }
 
-class sdl_backend final : public backend {
+class sdl_backend final : public host::backend {
 public:
     sdl_backend(SDL_Window* window, SDL_Renderer* renderer, SDL_Texture* texture)
         : window_(window), renderer_(renderer), texture_(texture)
@@ -109,7 +109,7 @@ public:
 
     const char* name() const override { return "sdl"; }
 
-    void present(const frame& fb, const RECT& changed) override
+    void present(const host::frame& fb, const RECT& changed) override
     {
         SDL_Rect r{changed.left, changed.top, changed.right - changed.left, changed.bottom - changed.top};
         const uint32_t* start = fb.pixels + static_cast<size_t>(changed.top) * fb.stride + changed.left;
@@ -378,7 +378,7 @@ bool start_video(std::string& error)
 
 } // namespace
 
-std::unique_ptr<backend> make_sdl_backend(int& width, int& height, int scale, bool fullscreen, bool auto_size,
+std::unique_ptr<host::backend> make_sdl_backend(int& width, int& height, int scale, bool fullscreen, bool auto_size,
                                           std::string& error, std::string& warning)
 {
     if (!start_video(error))
@@ -441,4 +441,4 @@ std::unique_ptr<backend> make_sdl_backend(int& width, int& height, int scale, bo
     return std::make_unique<sdl_backend>(window, renderer, texture);
 }
 
-} // namespace tolvar::host
+} // namespace tolvar::start

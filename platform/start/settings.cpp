@@ -14,7 +14,7 @@
 #include "start/script.h"
 #include "user/event_loop.h"
 
-namespace tolvar::host {
+namespace tolvar::start {
 
 namespace {
 
@@ -75,4 +75,4 @@ void connect_modules()
     });
 }
 
-} // namespace tolvar::host
+} // namespace tolvar::start

@@ -8,7 +8,7 @@
 
 #include "dos/drive_config.h"
 
-namespace tolvar::host {
+namespace tolvar::start {
 
 struct options;
 struct host_config;
@@ -30,4 +30,4 @@ bool start_kernel_and_drives(const host_config& config, const std::string& state
 // where the input script goes on. Doing it again changes nothing.
 void connect_modules();
 
-} // namespace tolvar::host
+} // namespace tolvar::start

@@ -17,7 +17,7 @@
 #include "shell/launch.h"
 #include "shell/restart.h"
 
-namespace tolvar::host {
+namespace tolvar::start {
 
 int run_program(int argc, char** argv, program_entry entry, const char* resource_set)
 {
@@ -34,7 +34,7 @@ int run_program(int argc, char** argv, program_entry entry, const char* resource
         break;
     }
     set_current_options(given);
-    set_program_signal_dispositions();
+    host::set_program_signal_dispositions();
 
     // The host configuration first: a malformed one stops the start before anything is made.
     host_config config;
@@ -49,13 +49,13 @@ int run_program(int argc, char** argv, program_entry entry, const char* resource
     }
 
     HINSTANCE previous_instance = 0;
-    switch (acquire_instance_lock(config.windows_host_path)) {
-    case instance_lock_result::acquired:
+    switch (host::acquire_instance_lock(config.windows_host_path)) {
+    case host::instance_lock_result::acquired:
         break;
-    case instance_lock_result::held_by_another:
+    case host::instance_lock_result::held_by_another:
         previous_instance = 1;   // any non-zero handle: the running copy's
         break;
-    case instance_lock_result::failed:
+    case host::instance_lock_result::failed:
         std::fprintf(stderr, "tolvar: cannot open the Windows directory %s\n",
                      config.windows_host_path.c_str());
         return 2;
@@ -64,7 +64,7 @@ int run_program(int argc, char** argv, program_entry entry, const char* resource
     // A session that restarted itself goes on with the trace it had.
     bool restarted = std::getenv(shell::restart_marker) != nullptr;
     unsetenv(shell::restart_marker);
-    if (!given.trace_path.empty() && !open_trace(given.trace_path, restarted)) {
+    if (!given.trace_path.empty() && !host::open_trace(given.trace_path, restarted)) {
         std::fprintf(stderr, "tolvar: cannot write the trace file '%s'\n", given.trace_path.c_str());
         return 2;
     }
@@ -78,7 +78,7 @@ int run_program(int argc, char** argv, program_entry entry, const char* resource
     int exit_code = 0;
     if (!start_desktop_host(given, message, exit_code)) {
         std::fprintf(stderr, "tolvar: %s\n", message.c_str());
-        close_trace();
+        host::close_trace();
         return exit_code;
     }
 
@@ -87,8 +87,8 @@ int run_program(int argc, char** argv, program_entry entry, const char* resource
 
     char command_line[] = "";
     int code = entry(program_instance, previous_instance, command_line, 1 /* SW_SHOWNORMAL */);
-    close_trace();
+    host::close_trace();
     return code;
 }
 
-} // namespace tolvar::host
+} // namespace tolvar::start

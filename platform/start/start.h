@@ -5,7 +5,7 @@
 
 #include <windows.h>
 
-namespace tolvar::host {
+namespace tolvar::start {
 
 using program_entry = int (PASCAL*)(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine,
                                     int nCmdShow);
@@ -18,4 +18,4 @@ constexpr HINSTANCE program_instance = 1;
 // compiled resources bound to the program's instance (null: none).
 int run_program(int argc, char** argv, program_entry entry, const char* resource_set);
 
-} // namespace tolvar::host
+} // namespace tolvar::start

@@ -12,7 +12,7 @@ test_desktop::test_desktop(int width, int height)
 {
     kernel::use_scripted_time(true);
     user::start_desktop(width, height);
-    host::connect_modules();
+    start::connect_modules();
     user::set_session_end_handler([](unsigned) { PostQuitMessage(0); });
     user::set_idle_handler([this] {
         if (next_step_ < steps_.size()) {

@@ -23,14 +23,14 @@ host_tree::host_tree(const std::string& extra_config)
         std::ofstream ini(root_ / "host.ini");
         ini << "[drives]\nc=" << drive_c().string() << "\n\n[paths]\nwindows=c:\\windows\n" << extra_config;
     }
-    host::host_config config;
-    if (!host::load_config((root_ / "host.ini").string(), config, error_)) {
+    start::host_config config;
+    if (!start::load_config((root_ / "host.ini").string(), config, error_)) {
         if (error_.empty())
             error_ = "the host configuration was refused";
         return;
     }
-    host::set_current_config(config);
-    if (!host::start_kernel_and_drives(config, (root_ / "state").string()))
+    start::set_current_config(config);
+    if (!start::start_kernel_and_drives(config, (root_ / "state").string()))
         error_ = "the drives could not be configured";
 }
 

@@ -110,6 +110,7 @@ int probe_main()
 int main(int argc, char** argv)
 {
     using namespace tolvar::host;
+    using namespace tolvar::start;
     options given;
     std::string message;
     if (parse_options(argc, argv, given, message) != parse_outcome::run) {

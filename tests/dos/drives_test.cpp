@@ -183,15 +183,15 @@ TEST_F(DosTest, FreeSpaceIsComputedIn64Bits)
 
 TEST(Clock, GetdateGivesTheDateOptionWhenOneIsSet)
 {
-    tolvar::host::options given;
-    given.date = tolvar::host::calendar_date { 2031, 7, 9 };
-    tolvar::host::set_current_options(given);
+    tolvar::start::options given;
+    given.date = tolvar::start::calendar_date { 2031, 7, 9 };
+    tolvar::start::set_current_options(given);
     struct date today;
     getdate(&today);
     EXPECT_EQ(today.da_year, 2031);
     EXPECT_EQ(today.da_mon, 7);
     EXPECT_EQ(today.da_day, 9);
-    tolvar::host::set_current_options(tolvar::host::options {});
+    tolvar::start::set_current_options(tolvar::start::options {});
     getdate(&today);
     time_t now = time(nullptr);
     struct tm local;

@@ -46,7 +46,7 @@ protected:
         dos_drives();
         config.windows_dos_path = "c:\\windows";
         config.windows_host_path = c + "/windows";
-        tolvar::host::set_current_config(config);
+        tolvar::start::set_current_config(config);
         tolvar::kernel::set_windows_directory(config.windows_dos_path, config.windows_host_path);
         write_file(c + "/windows/win.ini", "[windows]\n");
 
@@ -62,7 +62,7 @@ protected:
         setenv("PATH", saved_path.c_str(), 1);
         tolvar::host::close_trace();
         no_exec(false);
-        tolvar::host::set_current_config({});
+        tolvar::start::set_current_config({});
         tolvar::dos::clear_drives();
     }
 
@@ -76,7 +76,7 @@ protected:
     void programs(std::vector<std::pair<std::string, std::string>> entries)
     {
         config.programs = std::move(entries);
-        tolvar::host::set_current_config(config);
+        tolvar::start::set_current_config(config);
     }
 
     // A host program on PATH that records how it was started.
@@ -87,9 +87,9 @@ protected:
 
     static void no_exec(bool on)
     {
-        tolvar::host::options options;
+        tolvar::start::options options;
         options.no_exec = on;
-        tolvar::host::set_current_options(options);
+        tolvar::start::set_current_options(options);
     }
 
     runs wait_runs(size_t count)
@@ -101,7 +101,7 @@ protected:
 
     temp_dir tree;
     std::string c, bin, record, saved_path;
-    tolvar::host::host_config config;
+    tolvar::start::host_config config;
 };
 
 UINT shell_execute(LPCSTR op, LPCSTR file, LPCSTR params, LPCSTR dir, int show = SW_SHOW)

@@ -86,5 +86,5 @@ int PASCAL probe_entry(HINSTANCE, HINSTANCE, LPSTR, int)
 
 int main(int argc, char** argv)
 {
-    return tolvar::host::run_program(argc, argv, probe_entry, nullptr);
+    return tolvar::start::run_program(argc, argv, probe_entry, nullptr);
 }

@@ -13,9 +13,9 @@
 namespace {
 
 namespace fs = std::filesystem;
-using tolvar::host::drive_kind;
-using tolvar::host::host_config;
-using tolvar::host::load_config;
+using tolvar::start::drive_kind;
+using tolvar::start::host_config;
+using tolvar::start::load_config;
 
 std::string contents(const fs::path& path)
 {
@@ -56,7 +56,7 @@ TEST_F(HostConfig, FirstRunWritesTheDefaultsAndMakesTheWindowsDirectory)
     ASSERT_TRUE(load_config("", config, message)) << message;
     fs::path ini = root / "config/tolvar/host.ini";
     EXPECT_EQ(config.file_path, ini.string());
-    EXPECT_EQ(tolvar::host::default_config_path(), ini.string());
+    EXPECT_EQ(tolvar::start::default_config_path(), ini.string());
     EXPECT_FALSE(config.drives_present);
     EXPECT_TRUE(config.drives.empty());
     EXPECT_EQ(config.default_c_path, (root / "data/tolvar/drive_c").string());
@@ -124,8 +124,8 @@ TEST_F(HostConfig, DrivesPathsAndPrograms)
     EXPECT_TRUE(fs::exists(root / "c/WINDOWS/system.ini"));
     EXPECT_FALSE(fs::exists(root / "data")) << "no default c: is made when [drives] is in force";
 
-    tolvar::host::set_current_config(config);
-    EXPECT_EQ(tolvar::host::current_config().drives.size(), 4u);
+    tolvar::start::set_current_config(config);
+    EXPECT_EQ(tolvar::start::current_config().drives.size(), 4u);
 }
 
 TEST_F(HostConfig, MalformedConfigurationsNameFileAndLine)

@@ -59,7 +59,7 @@ TEST(FileSizeLimit, AWriteOverTheLimitFailsAndTheProgramGoesOn)
         for (std::string& w : words)
             argv.push_back(w.data());
         argv.push_back(nullptr);
-        _exit(tolvar::host::run_program(static_cast<int>(words.size()), argv.data(), write_over_the_limit, nullptr));
+        _exit(tolvar::start::run_program(static_cast<int>(words.size()), argv.data(), write_over_the_limit, nullptr));
     }
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);

@@ -6,9 +6,9 @@
 
 #include "start/options.h"
 
-using tolvar::host::options;
-using tolvar::host::parse_options;
-using tolvar::host::parse_outcome;
+using tolvar::start::options;
+using tolvar::start::parse_options;
+using tolvar::start::parse_outcome;
 
 namespace {
 
@@ -109,7 +109,7 @@ TEST(Options, LargestFittingScale)
         {320, 200, 3840, 2160, 10},
     };
     for (const row& r : rows)
-        EXPECT_EQ(tolvar::host::largest_fitting_scale(r.width, r.height, r.usable_width, r.usable_height), r.scale)
+        EXPECT_EQ(tolvar::start::largest_fitting_scale(r.width, r.height, r.usable_width, r.usable_height), r.scale)
             << r.width << "x" << r.height << " on " << r.usable_width << "x" << r.usable_height;
 }
 
@@ -140,7 +140,7 @@ TEST(Options, ShellFullscreenAndTheAutomaticScreen)
 
     struct Fit {
         int display_width, display_height, scale;
-        tolvar::host::screen_fit fit;
+        tolvar::start::screen_fit fit;
     } fits[] = {
         /* 0 */ { 1920, 1080, 0, { 960, 540, 2 } },    // 3 would leave 360 rows
         /* 1 */ { 2560, 1440, 0, { 853, 480, 3 } },
@@ -151,7 +151,7 @@ TEST(Options, ShellFullscreenAndTheAutomaticScreen)
         /* 6 */ { 200, 100, 0, { 320, 200, 1 } },      // never below the smallest screen
     };
     for (size_t i = 0; i < std::size(fits); i++) {
-        tolvar::host::screen_fit got = tolvar::host::fit_screen(fits[i].display_width, fits[i].display_height, fits[i].scale);
+        tolvar::start::screen_fit got = tolvar::start::fit_screen(fits[i].display_width, fits[i].display_height, fits[i].scale);
         EXPECT_EQ(got.width, fits[i].fit.width) << "fit " << i;
         EXPECT_EQ(got.height, fits[i].fit.height) << "fit " << i;
         EXPECT_EQ(got.scale, fits[i].fit.scale) << "fit " << i;

@@ -177,9 +177,9 @@ TEST_F(Shell, HelpOpensTheManualOrSaysItCannot)
     EXPECT_EQ(boxes, 0u);
 
     // Without a help program.
-    tolvar::host::host_config config = tolvar::host::current_config();
+    tolvar::start::host_config config = tolvar::start::current_config();
     config.programs.insert(config.programs.begin(), { "winhelp.exe", "" });
-    tolvar::host::set_current_config(config);
+    tolvar::start::set_current_config(config);
     answers->menu("Help...");
     ASSERT_TRUE(desk->advance(1000)) << desk->failure();
     desk->click(at.x, at.y, mouse_button::right);

@@ -10,10 +10,10 @@ class Recycling : public TrashTest {
 protected:
     void today(int year, int month, int day)
     {
-        tolvar::host::options given;
+        tolvar::start::options given;
         given.no_exec = true;
-        given.date = tolvar::host::calendar_date{ year, month, day };
-        tolvar::host::set_current_options(given);
+        given.date = tolvar::start::calendar_date{ year, month, day };
+        tolvar::start::set_current_options(given);
     }
     void options(const std::string& lines) { write_profile("[options]\n" + lines); }
 };

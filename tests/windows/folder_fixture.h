@@ -40,9 +40,9 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(tree.ready()) << tree.error();
-        tolvar::host::options given;
+        tolvar::start::options given;
         given.no_exec = true;
-        tolvar::host::set_current_options(given);
+        tolvar::start::set_current_options(given);
         trace_path = tree.root() / "trace";
         ASSERT_TRUE(tolvar::host::open_trace(trace_path.string()));
         write_profile(profile_text());
@@ -74,7 +74,7 @@ protected:
         answers.reset();
         desk.reset();
         tolvar::host::close_trace();
-        tolvar::host::set_current_options(tolvar::host::options{});
+        tolvar::start::set_current_options(tolvar::start::options{});
     }
 
     // What tolvar.ini holds when the test starts (a test overrides it for other options).
