@@ -4,7 +4,11 @@
  * exchanging the item data (Name, Date, Size, Kind, hIcon) when j sorts strictly before i. The
  * records keep their places, links and positions. The keys are built once, the order is found
  * by ExchangeOrder in n log n, and the data is written back in one walk; only when no scratch
- * memory can be had (two global blocks) does the exchange sort itself run on the records. */
+ * memory can be had does the exchange sort itself run on the records. The items are kept in
+ * pieces of SORT_PIECE, each a global block well inside the block limit, so that a folder of
+ * any size is sorted the fast way; the order itself (4 bytes an icon) comes from the host heap,
+ * as ExchangeOrder's own working arrays do. */
+#include <stdlib.h>
 #include <string.h>
 
 #include "startup/tolvar.h"
@@ -20,10 +24,26 @@ typedef struct tagSortItem {
     char  Key[28];     /* "!!" + name, or extension + name, or "!" + name */
 } SortItem;
 
-typedef struct tagSortRun {
+/* Items to a piece: a power of two, so that an item's piece is its number shifted. */
+#define SORT_PIECE_SHIFT 16
+#define SORT_PIECE       (1L << SORT_PIECE_SHIFT)
+
+typedef struct tagSortPiece {
+    HGLOBAL   hItems;
     SortItem *Items;
-    WORD      Sort;
+} SortPiece;
+
+typedef struct tagSortRun {
+    HGLOBAL    hTable;
+    SortPiece *Pieces;
+    LONG       PieceCount;
+    WORD       Sort;
 } SortRun;
+
+static SortItem *RunItem(const SortRun *lpRun, LONG k)
+{
+    return &lpRun->Pieces[k >> SORT_PIECE_SHIFT].Items[k & (SORT_PIECE - 1)];
+}
 
 static void MakeKey(SortItem *lpItem, WORD Sort)
 {
@@ -60,7 +80,7 @@ static int CompareItems(const SortItem *a, const SortItem *b, WORD Sort)
 static int CompareRun(LONG a, LONG b, void *lpContext)
 {
     SortRun *lpRun = (SortRun *)lpContext;
-    return CompareItems(&lpRun->Items[a], &lpRun->Items[b], lpRun->Sort);
+    return CompareItems(RunItem(lpRun, a), RunItem(lpRun, b), lpRun->Sort);
 }
 
 static void TakeItem(SortItem *lpItem, const IconRecord *lpIcon, WORD Sort)
@@ -154,12 +174,56 @@ static LONG WalkIcons(LPWindowMem lpWin, LONG Max, IconVisit Visit, SortRun *lpR
 static void TakeVisit(LPIconRecord lpIcon, LONG k, SortRun *lpRun, const LONG *Order)
 {
     (void)Order;
-    TakeItem(&lpRun->Items[k], lpIcon, lpRun->Sort);
+    TakeItem(RunItem(lpRun, k), lpIcon, lpRun->Sort);
 }
 
 static void PutVisit(LPIconRecord lpIcon, LONG k, SortRun *lpRun, const LONG *Order)
 {
-    PutItem(lpIcon, &lpRun->Items[Order[k]]);
+    PutItem(lpIcon, RunItem(lpRun, Order[k]));
+}
+
+/* Takes scratch for Count items: a table of pieces and the pieces, all global blocks, locked.
+ * FALSE when any of them cannot be had (FreeRun then gives back what was taken). */
+static BOOL MakeRun(SortRun *lpRun, LONG Count)
+{
+    LONG p;
+
+    lpRun->PieceCount = (Count + SORT_PIECE - 1) >> SORT_PIECE_SHIFT;
+    lpRun->hTable = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, (DWORD)lpRun->PieceCount * sizeof(SortPiece));
+    lpRun->Pieces = lpRun->hTable ? (SortPiece *)GlobalLock(lpRun->hTable) : NULL;
+    if (!lpRun->Pieces) {
+        if (lpRun->hTable)
+            GlobalFree(lpRun->hTable);
+        lpRun->PieceCount = 0;
+        return FALSE;
+    }
+    for (p = 0; p < lpRun->PieceCount; p++) {
+        LONG Items = p + 1 < lpRun->PieceCount ? SORT_PIECE : Count - p * SORT_PIECE;
+        lpRun->Pieces[p].hItems = GlobalAlloc(GMEM_MOVEABLE, (DWORD)Items * sizeof(SortItem));
+        if (!lpRun->Pieces[p].hItems)
+            return FALSE;
+        lpRun->Pieces[p].Items = (SortItem *)GlobalLock(lpRun->Pieces[p].hItems);
+        if (!lpRun->Pieces[p].Items)
+            return FALSE;
+    }
+    return TRUE;
+}
+
+static void FreeRun(SortRun *lpRun)
+{
+    LONG p;
+
+    if (!lpRun->Pieces)
+        return;
+    for (p = 0; p < lpRun->PieceCount; p++) {
+        if (lpRun->Pieces[p].Items)
+            GlobalUnlock(lpRun->Pieces[p].hItems);
+        if (lpRun->Pieces[p].hItems)
+            GlobalFree(lpRun->Pieces[p].hItems);
+    }
+    GlobalUnlock(lpRun->hTable);
+    GlobalFree(lpRun->hTable);
+    lpRun->Pieces = NULL;
 }
 
 /* SortFiles: puts a window's icons in the order of Sort (0 name, 1 date, 2 size, 3 extension);
@@ -167,9 +231,9 @@ static void PutVisit(LPIconRecord lpIcon, LONG k, SortRun *lpRun, const LONG *Or
 int SortFiles(LPWindowMem lpWin, WORD Sort)
 {
     SortRun Run;
-    LONG *Order;
+    LONG *Order = NULL;
     LONG Count;
-    HGLOBAL hItems, hOrder;
+    BOOL Ready;
 
     SetCursor(LoadCursor(0, IDC_WAIT));
     Count = Sort <= SORT_EXT ? WalkIcons(lpWin, -1, NULL, NULL, NULL) : 0;
@@ -179,26 +243,19 @@ int SortFiles(LPWindowMem lpWin, WORD Sort)
         return 0;
     }
 
-    hItems = GlobalAlloc(GMEM_MOVEABLE, (DWORD)Count * sizeof(SortItem));
-    hOrder = hItems ? GlobalAlloc(GMEM_MOVEABLE, (DWORD)Count * sizeof(LONG)) : 0;
-    Run.Items = hOrder ? (SortItem *)GlobalLock(hItems) : NULL;
     Run.Sort = Sort;
-    Order = Run.Items ? (LONG *)GlobalLock(hOrder) : NULL;
-    if (Run.Items && Order)
+    Ready = MakeRun(&Run, Count);
+    if (Ready)
+        Order = (LONG *)malloc((size_t)Count * sizeof(LONG));
+    if (Order)
         Count = WalkIcons(lpWin, Count, TakeVisit, &Run, NULL);
-    if (Run.Items && Order && ExchangeOrder(Count, CompareRun, &Run, Order) == 0) {
+    if (Order && ExchangeOrder(Count, CompareRun, &Run, Order) == 0) {
         WalkIcons(lpWin, Count, PutVisit, &Run, Order);
     } else {
         ExchangeSort(lpWin, Sort);
     }
-    if (Order)
-        GlobalUnlock(hOrder);
-    if (Run.Items)
-        GlobalUnlock(hItems);
-    if (hOrder)
-        GlobalFree(hOrder);
-    if (hItems)
-        GlobalFree(hItems);
+    free(Order);
+    FreeRun(&Run);
     SetCursor(hArrow);
     return 0;
 }

@@ -2,6 +2,7 @@
 // exchange sort's own order for equal keys.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <random>
 #include <string>
@@ -290,6 +291,41 @@ TEST(SortFiles, WithoutScratchMemoryTheRecordsEndTheSame)
                 ASSERT_EQ(main_path.positions(), fallback.positions());
             }
         }
+    }
+}
+
+// A folder whose item data is far beyond one global block (300,000 items of a few dates, some
+// of them folders) is still sorted the fast way, in the exchange sort's own order: the order of
+// equal keys that the exchange sort gives, found for the same keys on a plain array.
+TEST(SortFiles, AFolderTooBigForOneBlockEndsInTheExchangeSortsOrder)
+{
+    constexpr LONG count = 300000;
+    std::mt19937 random(31);
+    std::vector<item> items;
+    struct dates {
+        std::vector<WORD> values;
+    } keys;
+    for (LONG k = 0; k < count; k++) {
+        char name[16];
+        std::snprintf(name, sizeof name, "n%06ld.txt", static_cast<long>(k));
+        bool folder = random() % 50 == 0;
+        items.push_back({name, static_cast<WORD>(1 + random() % 7), 0, static_cast<short>(folder ? KIND_CONTAINER : KIND_FILE)});
+        keys.values.push_back(folder ? 32000 : items.back().date);
+    }
+    IconList list(items);
+    ASSERT_EQ(0, SortFiles(&list.window, SORT_DATE));
+
+    std::vector<LONG> order(count);
+    auto newest_first = [](LONG a, LONG b, void* context) {
+        const auto& v = static_cast<dates*>(context)->values;
+        return v[a] > v[b] ? -1 : v[a] < v[b] ? 1 : 0;
+    };
+    ASSERT_EQ(0, ExchangeOrder(count, newest_first, &keys, order.data()));
+    std::vector<item> got = list.items();
+    ASSERT_EQ(static_cast<size_t>(count), got.size());
+    for (LONG k = 0; k < count; k++) {
+        ASSERT_EQ(items[order[k]].name, got[k].name) << "place " << k;
+        ASSERT_EQ(keys.values[order[k]], got[k].date) << "place " << k;
     }
 }
 
