@@ -24,6 +24,7 @@
 #include "dos/resolve.h"
 #include "dos/short_names.h"
 #include "dos/watcher.h"
+#include "kernel/profile_file.h"
 
 namespace tolvar::dos {
 
@@ -219,6 +220,8 @@ int findfirst(const char* pathname, struct ffblk* block, int attrib)
         return fail(dos_failure(dos_no_more_files));
     }
     store_handle(block, new_search(std::move(state)));
+    // A folder being read asks the profile about every entry: its file is checked once a read.
+    tolvar::kernel::profile::hold_states();
     return 0;
 }
 
@@ -242,5 +245,6 @@ int findnext(struct ffblk* block)
         return 0;
     release(handle);
     std::memset(block->ff_reserved, 0, sizeof block->ff_reserved);
+    tolvar::kernel::profile::release_states();
     return fail(dos_failure(dos_no_more_files));
 }

@@ -23,6 +23,15 @@ constexpr size_t max_cached_files = 64;
 constexpr int64_t trusted_ns = 1000000;
 
 uint64_t change_epoch = 1;
+bool holding = false;
+uint64_t checks = 0;
+int64_t held_since_ns = 0;
+
+int64_t now_ns()
+{
+    auto now = std::chrono::steady_clock::now().time_since_epoch();
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(now).count();
+}
 
 struct cached_file {
     struct stat identity {};
@@ -161,15 +170,32 @@ struct text_builder {
 
 bool still_fresh(const freshness& f)
 {
-    auto now = std::chrono::steady_clock::now().time_since_epoch();
-    int64_t now_ns = std::chrono::duration_cast<std::chrono::nanoseconds>(now).count();
-    return f.epoch == change_epoch && now_ns - f.checked_ns < trusted_ns;
+    if (f.epoch != change_epoch)
+        return false;
+    if (holding && f.checked_ns >= held_since_ns)
+        return true;
+    return now_ns() - f.checked_ns < trusted_ns;
 }
 
 freshness fresh_now()
 {
-    auto now = std::chrono::steady_clock::now().time_since_epoch();
-    return {std::chrono::duration_cast<std::chrono::nanoseconds>(now).count(), change_epoch};
+    return {now_ns(), change_epoch};
+}
+
+void hold_states()
+{
+    holding = true;
+    held_since_ns = now_ns();
+}
+
+void release_states()
+{
+    holding = false;
+}
+
+uint64_t states_checked()
+{
+    return checks;
 }
 
 void note_file_change()
@@ -229,6 +255,7 @@ std::shared_ptr<const profile_text> read_profile(const std::string& path, file_s
         return found->second.content;
     }
     clean_directory_once(directory_of(path));
+    ++checks;
     struct stat now {};
     if (::stat(path.c_str(), &now) != 0) {
         state = errno == ENOENT || errno == ENOTDIR ? file_state::missing : file_state::unreadable;

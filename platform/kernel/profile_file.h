@@ -56,6 +56,14 @@ bool still_fresh(const freshness& f);
 freshness fresh_now();
 // Called for every change reported to the kernel: every state known so far is looked at again.
 void note_file_change();
+// While a folder is read, a state looked at since the read began is trusted until the read
+// ends (or a change is reported), however long it takes: one check per read instead of one a
+// millisecond. Held from the listing's start; released when the listing ends and whenever the
+// program waits for input. Holding again starts a new read.
+void hold_states();
+void release_states();
+// How many times a file's state on disk has been looked at so far (for tests).
+uint64_t states_checked();
 
 // What reads see of the file at `path` (an empty profile unless it is a readable regular
 // file). `state` says which. Uses the parsed text in memory while the file is unchanged, unless

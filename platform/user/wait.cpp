@@ -4,6 +4,7 @@
 
 #include "dos/name_cache.h"
 #include "host/backend.h"
+#include "kernel/profile_file.h"
 #include "kernel/program_time.h"
 #include "user/event_loop.h"
 #include "user/wm.h"
@@ -75,6 +76,7 @@ void wait_for_events()
     flush_display();
     // Nothing runs while the program waits: no directory it has made stays open meanwhile.
     dos::release_directory_handles();
+    kernel::profile::release_states();
     if (idle && idle())
         return;
     int timeout = -1;
