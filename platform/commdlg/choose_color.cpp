@@ -230,6 +230,7 @@ void expand(HWND dlg, chooser& ch)
     AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLong(dlg, GWL_STYLE)), FALSE,
                        static_cast<DWORD>(GetWindowLong(dlg, GWL_EXSTYLE)));
     SetWindowPos(dlg, 0, 0, 0, frame.right - frame.left, frame.bottom - frame.top, SWP_NOMOVE | SWP_NOZORDER);
+    tolvar::user::move_onto_desktop(dlg);
     for (HWND h : tolvar::user::dialog_controls(dlg)) {
         RECT r;
         GetWindowRect(h, &r);

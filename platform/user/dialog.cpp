@@ -118,6 +118,22 @@ void keep_on_screen(RECT& r)
     r.bottom = r.top + h;
 }
 
+} // namespace
+
+void move_onto_desktop(HWND hwnd)
+{
+    if (!IsWindow(hwnd))
+        return;
+    RECT r;
+    GetWindowRect(hwnd, &r);
+    RECT kept = r;
+    keep_on_screen(kept);
+    if (kept.left != r.left || kept.top != r.top)
+        SetWindowPos(hwnd, 0, kept.left, kept.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+namespace {
+
 struct owner_guard {
     HWND owner = 0;
     bool reenable = false;
@@ -203,6 +219,10 @@ HWND create_dialog(HINSTANCE instance, const dialog_template& tpl, HWND owner, D
     LRESULT focus_it = SendMessage(dlg, WM_INITDIALOG, first, param);
     if (!IsWindow(dlg))
         return 0;
+    // Wherever the procedure placed it, a dialog comes up wholly on the desktop, so that
+    // every control can be reached.
+    if (!(style & WS_CHILD))
+        move_onto_desktop(dlg);
     if (focus_it && first) {
         if (SendMessage(first, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL)
             SendMessage(first, EM_SETSEL, 0, MAKELPARAM(0, 0xFFFF));

@@ -50,6 +50,10 @@ bool is_dialog(HWND hwnd);
 HFONT dialog_font(HWND dlg);
 // A control took the focus: the default push button's frame follows it.
 void dialog_control_focused(HWND control);
+// Moves a top-level window that lies partly beyond the desktop wholly onto it (a dialog after
+// its WM_INITDIALOG, the colour chooser after it widens); one larger than the desktop keeps
+// its top-left corner on it.
+void move_onto_desktop(HWND hwnd);
 // The dialog's controls in their tab order (the order of the template).
 std::vector<HWND> dialog_controls(HWND dlg);
 

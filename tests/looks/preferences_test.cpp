@@ -389,3 +389,28 @@ TEST_F(Preferences, TheDialogWithItsPreviewAndTheColourChooser)
     EXPECT_EQ(phase, 3);
     EXPECT_EQ(DefPatternNum, 0);
 }
+
+TEST_F(Preferences, TheWidenedColourChooserStaysOnTheDesktop)
+{
+    HWND w = folder();
+    RECT before{}, after{};
+    answers->dialog("Color", [&](HWND dlg) {
+        if (!before.right) {
+            GetWindowRect(dlg, &before);
+            tolvar::testing::click_control(GetDlgItem(dlg, 719));   // "Define Custom Colors..."
+            return;
+        }
+        GetWindowRect(dlg, &after);
+        desk->key(VK_ESCAPE);
+    }, 2);
+    preferences(w, [&](HWND dlg) {
+        if (!after.right)
+            tolvar::testing::click_control(GetDlgItem(dlg, IDC_CHANGECOLOR));
+        else
+            press_button(dlg, IDCANCEL);
+    }, 2);
+    ASSERT_GT(after.right - after.left, before.right - before.left + 100) << "the chooser widened";
+    EXPECT_GE(after.left, 0);
+    EXPECT_LE(after.right, 640);
+    EXPECT_EQ(after.top, before.top);
+}
