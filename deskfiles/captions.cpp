@@ -145,7 +145,7 @@ LRESULT CALLBACK CAPPROC(HWND hWnd, UINT Message, WPARAM wParam, LPARAM lParam)
  * could not be made. */
 int ShowQuickLabel(LPWindowMem lpWin)
 {
-    RECT Desktop, Area;
+    RECT Desktop, Area, Button;
     POINT Pointer;
     int Width, Height, Offset;
     HDC hDC;
@@ -154,7 +154,15 @@ int ShowQuickLabel(LPWindowMem lpWin)
     GetClientRect(GetDesktopWindow(), &Desktop);
     GetCursorPos(&Pointer);
     MeasureCaption(lpWin, &Width, &Height);
-    Offset = Pointer.x + Width + 15 > Desktop.right ? -(Width + 5) : 15;
+    Offset = 15;
+    if (Pointer.x + Width + 15 > Desktop.right) {
+        /* Left of the pointer, and left of the whole button too, so that the label never
+         * covers the button it names (its bevel included). */
+        GetWindowRect(lpWin->hWnd, &Button);
+        Offset = -(Width + 5);
+        if (Pointer.x + Offset + Width > Button.left - 5)
+            Offset = Button.left - 5 - Width - Pointer.x;
+    }
 
     if (QLwnd && IsWindow(QLwnd)) {
         MoveWindow(QLwnd, Pointer.x + Offset, Pointer.y, Width, Height, TRUE);

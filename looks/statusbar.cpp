@@ -220,9 +220,28 @@ static void DestroyStatusBar(void)
         DestroyWindow(hOld);
 }
 
+/* StatusBarHeight: a scroll bar thumb's height, or more where the text's font needs it: the text
+ * keeps its whole cell (descenders included) inside the 3-pixel inset above and below. */
+static int StatusBarHeight(void)
+{
+    HDC        hDC = GetDC(0);
+    HFONT      hOldFont;
+    TEXTMETRIC Metrics;
+    int        Height = GetSystemMetrics(SM_CYVTHUMB);
+
+    if (!hDC)
+        return Height;
+    hOldFont = (HFONT)SelectObject(hDC, GetStockObject(ANSI_VAR_FONT));
+    if (GetTextMetrics(hDC, &Metrics) && Metrics.tmHeight + 6 > Height)
+        Height = Metrics.tmHeight + 6;
+    SelectObject(hDC, hOldFont);
+    ReleaseDC(0, hDC);
+    return Height;
+}
+
 int ShowStatusBar(LPWindowMem lpWin, WORD Show)
 {
-    int  Height = GetSystemMetrics(SM_CYVTHUMB);
+    int  Height = StatusBarHeight();
     RECT Client;
     LONG Count;
 

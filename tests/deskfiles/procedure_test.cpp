@@ -261,11 +261,13 @@ TEST_F(DeskFileProcedure, QuickLabelsFollowThePointerOverButtonsWithoutACaption)
     EXPECT_EQ(QLwnd, (HWND)0);
     EXPECT_EQ(GetCapture(), (HWND)0);
 
-    desk->move(620, 110);   // 20 pixels from the right edge: left of the pointer
+    desk->move(620, 110);   // 20 pixels from the right edge: left of the pointer and the button
     ASSERT_TRUE(pump());
     ASSERT_TRUE(QLwnd && IsWindow(QLwnd));
     RECT l = place(QLwnd);
-    EXPECT_EQ(l.left, 620 - (l.right - l.left) - 5);
+    EXPECT_EQ(l.right, 600 - 5) << "the label keeps clear of its button's bevel";
+    EXPECT_EQ(l.top, 110);
+    EXPECT_EQ(leftovers(), "");
     desk->move(300, 200);
     ASSERT_TRUE(pump());
 

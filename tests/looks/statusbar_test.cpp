@@ -54,6 +54,17 @@ protected:
         return w;
     }
     std::string text() const { return StatusBarText; }
+    // The bar's height: a scroll bar thumb's, or the text's cell with its 3-pixel insets.
+    static int bar_height()
+    {
+        HDC dc = GetDC(0);
+        HGDIOBJ old = SelectObject(dc, GetStockObject(ANSI_VAR_FONT));
+        TEXTMETRIC tm{};
+        GetTextMetrics(dc, &tm);
+        SelectObject(dc, old);
+        ReleaseDC(0, dc);
+        return std::max<int>(GetSystemMetrics(SM_CYVTHUMB), tm.tmHeight + 6);
+    }
     // A sparse file of `bytes` on drive c:.
     void sparse(const std::string& path, uintmax_t bytes)
     {
@@ -94,7 +105,7 @@ TEST_F(StatusBar, TheThreeTextsFollowTheSelection)
     click_by_name(s, "a.txt");
     ASSERT_NE(hStatusBar, 0u) << "a click shows the bar";
     EXPECT_EQ(GetParent(hStatusBar), s);
-    EXPECT_EQ(SBMargin, GetSystemMetrics(SM_CYVTHUMB));
+    EXPECT_EQ(SBMargin, bar_height());
     EXPECT_TRUE(std::regex_match(text(), std::regex("Size: 100  Date: [0-9]+/[0-9]+/[0-9]{4}  Time: [0-9]+:[0-9]{2}:[0-9]{2} [AP]M")))
         << text();
 
@@ -116,7 +127,7 @@ TEST_F(StatusBar, TheThreeTextsFollowTheSelection)
     GetWindowRect(hStatusBar, &bar);
     POINT origin{ 0, 0 };
     ClientToScreen(s, &origin);
-    int h = GetSystemMetrics(SM_CYVTHUMB);
+    int h = bar_height();
     EXPECT_EQ(bar.left - origin.x, -1);
     EXPECT_EQ(bar.top - origin.y, client.bottom - h + 1);
     EXPECT_EQ(bar.right - bar.left, client.right + 2);
@@ -277,7 +288,7 @@ TEST_F(StatusBar, TheHandleNeverOutlivesItsWindow)
     file("run.txt");
     dir("q/deeper");
     file("q/deeper/x.txt");
-    const int h = GetSystemMetrics(SM_CYVTHUMB);
+    const int h = bar_height();
 
     // A double click that starts a document and closes its window (CloseParent): only the
     // drive window is left to activate, and the bar went with the folder window.
@@ -431,4 +442,39 @@ TEST_F(StatusBarScreens, NothingSelected)
     click_empty(w);
     ASSERT_EQ(text(), "D: 0KB free - 1290 bytes in 2 files and 1 dirs");
     EXPECT_TRUE(tolvar::testing::matches_reference(desk->screen(), "looks/reference/statusbar_none.png"));
+}
+
+TEST_F(StatusBarScreens, TheTextHasItsWholeCell)
+{
+    fs::path d = tree.root() / "d";
+    fs::create_directories(d / "sub");
+    std::ofstream(d / "a.txt") << std::string(1234, 'x');
+    ASSERT_TRUE(tolvar::dos::add_drive('d', d.string(), tolvar::dos::drive_kind::fixed));
+    HWND w = open(drive_window(), "d:");
+    MoveWindow(w, 160, 100, 330, 250, TRUE);
+    ASSERT_TRUE(pump());
+    ASSERT_TRUE(tolvar::dos::add_drive('d', "/proc", tolvar::dos::drive_kind::fixed));
+    click_empty(w);
+    ASSERT_EQ(text(), "D: 0KB free - 1234 bytes in 1 files and 1 dirs");
+    ASSERT_TRUE(IsWindow(hStatusBar));
+
+    // The font's cell below the 3-pixel inset: its descender rows ("y" of "bytes") are drawn.
+    HDC dc = GetDC(0);
+    HGDIOBJ old = SelectObject(dc, GetStockObject(ANSI_VAR_FONT));
+    TEXTMETRIC tm{};
+    GetTextMetrics(dc, &tm);
+    SelectObject(dc, old);
+    ReleaseDC(0, dc);
+    RECT bar;
+    GetWindowRect(hStatusBar, &bar);
+    int descender_pixels = 0;
+    for (int y = bar.top + 3 + tm.tmAscent; y < bar.top + 3 + tm.tmHeight; y++)
+        for (int x = bar.left + 3; x < bar.right - 3; x++)
+            descender_pixels += desk->pixel(x, y) == (GetSysColor(COLOR_BTNTEXT) & 0xFFFFFF);
+    EXPECT_GT(descender_pixels, 0) << "the descenders are cut off";
+    EXPECT_GE(bar.bottom - bar.top, tm.tmHeight + 6) << "the cell and the inset above and below";
+    RECT client;
+    GetClientRect(w, &client);
+    EXPECT_EQ(SBMargin, bar.bottom - bar.top) << "the icon area shrinks by the bar's height";
+    EXPECT_EQ(leftovers(), "");
 }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -225,6 +226,34 @@ protected:
     {
         IconRecord r = icon(hWnd, n);
         return screen(hWnd, r.IconX + 10, r.IconY + 10);
+    }
+
+    // Pixels that differ from a repaint of the whole screen, described; empty when none.
+    std::string leftovers()
+    {
+        if (!pump())
+            return "the desktop got stuck: " + desk->failure();
+        const tolvar::gdi::surface& s = desk->screen();
+        std::vector<uint32_t> before;
+        for (int y = 0; y < s.height; y++)
+            for (int x = 0; x < s.width; x++)
+                before.push_back(desk->pixel(x, y));
+        RedrawWindow(0, NULL, 0, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+        if (!pump())
+            return "the desktop got stuck: " + desk->failure();
+        int count = 0;
+        RECT box{ s.width, s.height, -1, -1 };
+        for (int y = 0; y < s.height; y++)
+            for (int x = 0; x < s.width; x++)
+                if (before[static_cast<size_t>(y) * s.width + x] != desk->pixel(x, y)) {
+                    count++;
+                    box = RECT{ std::min<int>(box.left, x), std::min<int>(box.top, y),
+                                std::max<int>(box.right, x + 1), std::max<int>(box.bottom, y + 1) };
+                }
+        if (!count)
+            return "";
+        return std::to_string(count) + " pixels left over in " + std::to_string(box.left) + "," +
+               std::to_string(box.top) + " to " + std::to_string(box.right) + "," + std::to_string(box.bottom);
     }
 
     std::vector<std::string> trace_lines(const std::string& event)
