@@ -2,14 +2,18 @@
  *
  * A rename never replaces an existing item: the DOS services refuse a new name that exists,
  * also when it differs only in case, is another item's alias or is what the typed name becomes
- * when cut to 8.3. A renamed item's record is patched at once, in lower case as every record
- * is; an item renamed into another directory leaves this window, so its icon is removed. */
+ * when cut to 8.3. A typed name that is no 8.3 name becomes the item's host name through the
+ * long-name call, and a wildcard takes the item's host name as its base, so that no long name
+ * is lost. A renamed item's record is patched at once with the 8.3 name it then has, in lower
+ * case as every record is; an item renamed into another directory leaves this window, so its
+ * icon is removed. */
 #include <errno.h>
 #include <string.h>
 
 #include <windows.h>
 #include <dir.h>
 #include <dos.h>
+#include <dos_host_name.h>
 
 #include "fileops/fileops.h"
 #include "resources/ids.h"
@@ -22,11 +26,12 @@
 #define ANY_ENTRY (FA_RDONLY | FA_HIDDEN | FA_SYSTEM | FA_DIREC | FA_ARCH)
 
 /* The destination of a wildcard name: G's text before its first '*', then the source's name
- * without extension, then the typed name's extension (from its first '.'). False when the
- * result does not fit. */
+ * without extension (its host name where the code page can show it), then the typed name's
+ * extension (from its first '.'). False when the result does not fit. */
 static BOOL WildcardName(LPSTR lpDest, LPCSTR lpSource, LPCSTR lpTyped)
 {
     char        Built[NAMELEN];
+    char        Host[NAMELEN];
     const char *Star = strchr(lpDest, '*');
     const char *Base = strrchr(lpSource, '\\');
     const char *Dot;
@@ -34,6 +39,8 @@ static BOOL WildcardName(LPSTR lpDest, LPCSTR lpSource, LPCSTR lpTyped)
     size_t      Prefix = (size_t)(Star - lpDest), BaseLength;
 
     Base = Base ? Base + 1 : lpSource;
+    if (dos_host_name(lpSource, Host, sizeof(Host)) == 0)
+        Base = Host;
     Dot = strchr(Base, '.');
     BaseLength = Dot ? (size_t)(Dot - Base) : strlen(Base);
     if (!Extension)
@@ -64,14 +71,15 @@ static void RenameFailed(int Error)
     ShowMessage(lpText, "Error", MB_OK | MB_ICONEXCLAMATION);
 }
 
-/* Patches record lpIcon after F was renamed to G in its own directory: the name the rename
- * made, as a search finds it, in lower case. */
+/* Patches record lpIcon after F was renamed to G in its own directory: the 8.3 name the item
+ * has now, as a search finds it, in lower case. */
 static void PatchRecord(LPIconRecord lpIcon, LPCSTR lpDest)
 {
     struct ffblk Found;
+    char         Short[NAMELEN];
     char         Drive[MAXDRIVE], Name[MAXFILE], Extension[MAXEXT];
 
-    if (findfirst(lpDest, &Found, ANY_ENTRY) == 0) {
+    if (dos_short_path(lpDest, Short, sizeof(Short)) == 0 && findfirst(Short, &Found, ANY_ENTRY) == 0) {
         strncpy(lpIcon->Name, Found.ff_name, sizeof(lpIcon->Name) - 1);
         lpIcon->Name[sizeof(lpIcon->Name) - 1] = 0;
     } else {
@@ -176,14 +184,14 @@ short FileRename(LPWindowMem W, LPCSTR M)
             continue;
         }
 
-        if (rename(Source, Dest) != 0) {
+        if ((Dest[0] ? dos_rename_long(Source, Dest) : rename(Source, Dest)) != 0) {
             int Error = errno;
             GlobalUnlock(hIcon);
             RenameFailed(Error);
             Result = -1;
             break;
         }
-        if (Dest[0] && (strchr(Dest + PathLength, '\\') || strchr(Dest + PathLength, '/'))) {
+        if (Dest[0] && strchr(Dest + PathLength, '\\')) {
             lpIcon->Name[0] = 0;   /* gone from this directory: removed below */
             Moved = TRUE;
         } else {

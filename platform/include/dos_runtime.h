@@ -113,6 +113,14 @@ int dos_mkdir_like(const char* dest, const char* source);
 int dos_copy_time(const char* dest, const char* source);
 int dos_item_key(const char* path, unsigned long long* device, unsigned long long* inode);
 
+/* Long-name calls beside the 8.3 ones, for paths the user types: a component that is no plain
+ * DOS name (blanks, more than 8 plus 3 characters, mixed letter case) is a host name in code
+ * page 1252, and only "\\" separates components. What they make is seen under the 8.3 name
+ * the listings give it; dos_short_path gives that path. */
+int dos_mkdir_long(const char* path);
+int dos_rename_long(const char* oldname, const char* newname);
+int dos_short_path(const char* long_path, char* short_path, int size);
+
 /* Borland run-time extras. */
 char* itoa(int value, char* string, int radix);
 char* ltoa(int32_t value, char* string, int radix);

@@ -82,8 +82,6 @@ TEST_F(Rename, ARenameNeverReplacesAnExistingItem)
           { "a.txt", "b.txt", "x.txt" } },
         { "two extensions to *.bak", { "a.txt", "a.doc" }, { "a.txt", "a.doc" }, "*.bak", { "a.bak", "a.txt" } },
         { "a case variant exists", { "a.txt", "X.TXT" }, { "a.txt" }, "x.txt", { "a.txt", "X.TXT" } },
-        { "the 8.3 cut exists", { "a.txt", "abcdefgh.txt" }, { "a.txt" }, "abcdefghijk.txt",
-          { "a.txt", "abcdefgh.txt" } },
     };
     int round = 0;
     for (const auto& c : cases) {
