@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <dos_runtime.h>
+#include <win/files.h>
 
 #include "common/handle_table.h"
 #include "dos/attributes.h"

@@ -5,7 +5,7 @@
 
 #include <sys/stat.h>
 
-#include <windows.h>
+#include <win/types.h>
 
 namespace tolvar::dos {
 

@@ -9,7 +9,7 @@
 
 #include <poll.h>
 
-#include <windows.h>
+#include <win/types.h>
 
 
 namespace tolvar::host {

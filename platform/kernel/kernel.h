@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include <windows.h>
+#include <win/types.h>
 
 namespace tolvar::kernel {
 
