@@ -20,7 +20,7 @@
 #include "dos/listed_entry.h"
 #include "dos/long_read.h"
 #include "dos/name_cache.h"
-#include "dos/profile_temporaries.h"
+#include "kernel/profile_temporaries.h"
 #include "dos/resolve.h"
 #include "dos/short_names.h"
 #include "dos/watcher.h"
@@ -143,7 +143,7 @@ bool step(search_state& s, struct ffblk* block)
     const auto& entries = s.table->entries;
     while (s.next < entries.size()) {
         const dir_entry& entry = entries[s.next++];
-        if (entry.host.empty() || !matches_83(s.pattern, entry.shown) || is_profile_temporary(entry.host))
+        if (entry.host.empty() || !matches_83(s.pattern, entry.shown) || kernel::is_profile_temporary(entry.host))
             continue;   // a profile being replaced is shown as the profile alone
         struct stat st;
         if (fstatat(s.dir_fd, entry.host.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)

@@ -27,7 +27,7 @@
 #include "dos/host_names.h"
 #include "dos/name_cache.h"
 #include "dos/polling.h"
-#include "dos/profile_temporaries.h"
+#include "kernel/profile_temporaries.h"
 #include "dos/resolve.h"
 #include "dos/short_names.h"
 
@@ -373,7 +373,7 @@ int deliver_outside_changes()
                 moved_self.push_back(event.wd);
                 continue;
             }
-            if (event.len == 0 || event.name[0] == 0 || is_profile_temporary(event.name))
+            if (event.len == 0 || event.name[0] == 0 || kernel::is_profile_temporary(event.name))
                 continue;
             watch& w = it->second;
             if ((event.mask & IN_ISDIR) && (event.mask & IN_MOVED_FROM)) {

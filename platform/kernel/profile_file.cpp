@@ -11,7 +11,7 @@
 #include <cstring>
 #include <unordered_set>
 
-#include "dos/profile_temporaries.h"
+#include "kernel/profile_temporaries.h"
 
 namespace tolvar::kernel::profile {
 namespace {
@@ -127,7 +127,7 @@ void clean_directory_once(std::string_view directory)
     if (cleaned->size() >= 4096)
         cleaned->clear();
     cleaned->emplace(directory);
-    dos::remove_stale_profile_temporaries(std::string(directory));
+    remove_stale_profile_temporaries(std::string(directory));
 }
 
 std::string_view directory_of(const std::string& path)
@@ -391,7 +391,7 @@ bool replace_file(const std::string& path, std::string_view content)
     std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
     clean_directory_once(directory);
     std::string temporary;
-    int fd = dos::make_profile_temporary(directory, base, temporary);
+    int fd = make_profile_temporary(directory, base, temporary);
     if (fd < 0)
         return false;
 

@@ -1,5 +1,5 @@
 // The profile writer's temporaries.
-#include "dos/profile_temporaries.h"
+#include "kernel/profile_temporaries.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -10,7 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace tolvar::dos {
+namespace tolvar::kernel {
 
 namespace {
 
@@ -92,4 +92,4 @@ int remove_stale_profile_temporaries(const std::string& directory)
     return removed;
 }
 
-} // namespace tolvar::dos
+} // namespace tolvar::kernel

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-namespace tolvar::dos {
+namespace tolvar::kernel {
 
 bool is_profile_temporary(std::string_view host_name);
 
@@ -20,4 +20,4 @@ int make_profile_temporary(const std::string& directory, std::string_view file_n
 // Removes the temporaries in `directory` that no writer holds. Gives how many were removed.
 int remove_stale_profile_temporaries(const std::string& directory);
 
-} // namespace tolvar::dos
+} // namespace tolvar::kernel
