@@ -17,4 +17,9 @@ bool report_outside_change(uint16_t action, const std::string& dos_path);
 // Forgets the remembered own reports (tests).
 void forget_own_reports();
 
+// Tests: the hash the record of own reports files them by (null: the usual one), so that a test
+// can make different paths collide. Forgets the remembered reports.
+using own_report_hash = uint64_t (*)(uint16_t action, const std::string& dos_path);
+void hash_own_reports_with(own_report_hash hash);
+
 } // namespace tolvar::dos

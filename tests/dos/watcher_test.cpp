@@ -175,3 +175,23 @@ TEST_F(DosTest, EachOwnReportAbsorbsExactlyOneEcho)
     EXPECT_TRUE(report_outside_change(0x3C00, "c:\\tree\\gone.dat"));   // another action
     EXPECT_FALSE(report_outside_change(0x4100, "c:\\tree\\gone.dat"));
 }
+
+// Two keys whose hashes are equal stay two keys: an own report never swallows another path's
+// outside change, nor another action's.
+TEST_F(DosTest, AnOwnReportAbsorbsNoChangeOfAnotherKeyWithTheSameHash)
+{
+    using tolvar::dos::hash_own_reports_with;
+    using tolvar::dos::report_change;
+    using tolvar::dos::report_outside_change;
+    struct usual_hash_again {
+        ~usual_hash_again() { hash_own_reports_with(nullptr); }
+    } restore;
+    hash_own_reports_with([](uint16_t, const std::string&) -> uint64_t { return 7; });
+    report_change(0x3C00, "c:\\tree\\mine.dat");
+    report_change(0x3C00, "c:\\tree\\ours.dat");
+    EXPECT_TRUE(report_outside_change(0x3C00, "c:\\tree\\theirs.dat"));
+    EXPECT_TRUE(report_outside_change(0x4100, "c:\\tree\\mine.dat"));
+    EXPECT_FALSE(report_outside_change(0x3C00, "c:\\tree\\ours.dat"));
+    EXPECT_FALSE(report_outside_change(0x3C00, "c:\\tree\\mine.dat"));
+    EXPECT_TRUE(report_outside_change(0x3C00, "c:\\tree\\mine.dat"));
+}
