@@ -29,6 +29,10 @@ struct bar_geometry {
 scroll_bar& info(window* w, int bar) { return bar == SB_HORZ ? w->hscroll : w->vscroll; }
 DWORD style_bit(int bar) { return bar == SB_HORZ ? WS_HSCROLL : WS_VSCROLL; }
 
+// The length the thumb moves in, its two end lines included: from the first arrow's closing
+// line to the last one's.
+int thumb_travel(const bar_geometry& g) { return g.track_end - g.track_start + 2; }
+
 bar_geometry geometry(window* w, int bar)
 {
     bar_geometry g;
@@ -43,12 +47,14 @@ bar_geometry geometry(window* w, int bar)
     g.track_start = start + g.arrow;
     g.track_end = end - g.arrow;
     const scroll_bar& s = info(w, bar);
-    int track = g.track_end - g.track_start;
+    // The thumb's black ends fall on the lines that close the arrows when it stands next to
+    // one, so it travels from the first arrow's line to the last arrow's.
+    int track = thumb_travel(g);
     int thumb = thickness;
     if (s.max > s.min && track > thumb) {
         g.thumb_len = thumb;
         long span = static_cast<long>(s.max) - s.min;
-        g.thumb_start = g.track_start + static_cast<int>((static_cast<long>(s.pos) - s.min) * (track - thumb) / span);
+        g.thumb_start = g.track_start - 1 + static_cast<int>((static_cast<long>(s.pos) - s.min) * (track - thumb) / span);
     }
     return g;
 }
@@ -77,7 +83,8 @@ void sunken(HDC dc, const RECT& r)
     fill(dc, RECT{r.left, r.top, r.left + 1, r.bottom}, COLOR_BTNSHADOW);
 }
 
-// The arrow held down with the pointer on it, shown pressed; none when `window` is 0.
+// The arrow or page area held down with the pointer on it, shown pressed (a page area
+// inverted); none when `window` is 0.
 struct held_arrow {
     HWND window = 0;
     int bar = SB_VERT;
@@ -140,6 +147,13 @@ void paint_bar(window* w, HDC dc, int bar)
         RECT face = g.vertical ? RECT{thumb.left, thumb.top + 1, thumb.right, thumb.bottom - 1}
                                : RECT{thumb.left + 1, thumb.top, thumb.right - 1, thumb.bottom};
         raised(dc, face);
+        // A held page area: the shaft between the arrow and the thumb, inverted.
+        if (held.window == w->handle && held.bar == bar && (held.code == SB_PAGEUP || held.code == SB_PAGEDOWN)) {
+            RECT page = held.code == SB_PAGEUP ? inset(along(g.track_start, g.thumb_start))
+                                               : inset(along(g.thumb_start + g.thumb_len, g.track_end));
+            if (!rect_empty(page))
+                InvertRect(dc, &page);
+        }
     }
 }
 
@@ -205,8 +219,8 @@ void track_scroll_bar(window* w, int bar, POINT start)
     auto coord = [&](POINT p) { return g.vertical ? p.y : p.x; };
     int code = part_at(g, coord(start));
     int grab = code == SB_THUMBTRACK ? coord(start) - g.thumb_start : 0;
-    bool is_arrow = code == SB_LINEUP || code == SB_LINEDOWN;
-    // A held arrow shows pressed while the pointer is on it.
+    bool shows_held = code != SB_THUMBTRACK;
+    // A held arrow or page area shows pressed while the pointer is on it.
     auto show_held = [&](bool down) {
         held_arrow now = down ? held_arrow{h, bar, code} : held_arrow{};
         if (now.window == held.window && now.bar == held.bar && now.code == held.code)
@@ -215,7 +229,7 @@ void track_scroll_bar(window* w, int bar, POINT start)
         if (window* ww = find(h))
             redraw_bars(ww);
     };
-    if (is_arrow)
+    if (shows_held)
         show_held(true);
     if (code != SB_THUMBTRACK)
         notify(w, bar, code, 0);
@@ -235,7 +249,12 @@ void track_scroll_bar(window* w, int bar, POINT start)
                 notify(w, bar, code, 0);
                 if (!(w = find(h)))
                     break;
+                g = geometry(w, bar);
             }
+            // The page area ends where the thumb reached the pointer.
+            show_held(point_in(g.bar, pointer) && part_at(g, coord(pointer)) == code);
+            if (!(w = find(h)))
+                break;
             next_repeat = kernel::program_time_ms() + repeat_ms;
             set_wake_timer(wake, next_repeat);
         }
@@ -252,7 +271,7 @@ void track_scroll_bar(window* w, int bar, POINT start)
         if (message != WM_MOUSEMOVE)
             continue;
         pointer = p;
-        if (is_arrow) {
+        if (shows_held) {
             g = geometry(w, bar);
             show_held(point_in(g.bar, pointer) && part_at(g, coord(pointer)) == code);
         }
@@ -260,10 +279,10 @@ void track_scroll_bar(window* w, int bar, POINT start)
             continue;
         g = geometry(w, bar);
         scroll_bar& cur = info(w, bar);
-        int room = (g.track_end - g.track_start) - g.thumb_len;
+        int room = thumb_travel(g) - g.thumb_len;
         if (room <= 0)
             continue;
-        int offset = coord(p) - grab - g.track_start;
+        int offset = coord(p) - grab - (g.track_start - 1);
         offset = std::max(0, std::min(room, offset));
         int pos = cur.min + static_cast<int>(static_cast<long>(offset) * (cur.max - cur.min) / room);
         if (pos != track_pos) {
@@ -273,7 +292,7 @@ void track_scroll_bar(window* w, int bar, POINT start)
     }
     if (wake)
         kill_wake_timer(wake);
-    if (is_arrow)
+    if (shows_held)
         show_held(false);
     if (!(w = find(h)))
         return;

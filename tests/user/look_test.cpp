@@ -353,3 +353,62 @@ TEST(DesktopLook, WithoutAPatternTheDesktopIsPlain)
 }
 
 } // namespace
+
+// The window scroll bar: the thumb shares the black line that closes an arrow when it stands
+// next to it (one line, not two), and a page area held down shows inverted while the pointer
+// is on it.
+TEST_F(Look, ScrollBarThumbSharesTheArrowsLineAndAHeldShaftInverts)
+{
+    HWND w = CreateWindow(logged_class, "c:\\windows", WS_OVERLAPPEDWINDOW | WS_VSCROLL | WS_VISIBLE, 40, 40, 240,
+                          200, 0, 0, 1, nullptr);
+    SetScrollRange(w, SB_VERT, 0, 4, TRUE);
+    ASSERT_TRUE(desktop.pump());
+    RECT r;
+    GetWindowRect(w, &r);
+    RECT client;
+    GetClientRect(w, &client);
+    POINT corner{0, 0};
+    ClientToScreen(w, &corner);
+    const int sb = GetSystemMetrics(SM_CXVSCROLL);
+    // The bar's outline: its left line is the client area's right edge.
+    RECT bar{corner.x + client.right - 1, corner.y - 1, corner.x + client.right - 1 + sb, corner.y + client.bottom + 1};
+    const int x = bar.left + 3;   // a column off the arrows' pictures
+    auto doubled_line = [&](int from, int to) {
+        for (int y = from; y + 1 < to; ++y)
+            if (desktop.pixel(x, y) == 0 && desktop.pixel(x, y + 1) == 0)
+                return y;
+        return -1;
+    };
+    EXPECT_EQ(doubled_line(bar.top + 1, bar.top + 3 * sb), -1) << "thumb at the top";
+    SetScrollPos(w, SB_VERT, 4, TRUE);
+    ASSERT_TRUE(desktop.pump());
+    EXPECT_EQ(doubled_line(bar.bottom - 3 * sb, bar.bottom - 1), -1) << "thumb at the bottom";
+    SetScrollPos(w, SB_VERT, 0, TRUE);
+    ASSERT_TRUE(desktop.pump());
+
+    // A press below the thumb: the shaft from the thumb to the down arrow inverts.
+    RECT page{bar.left + 1, bar.top + 2 * sb, bar.right - 1, bar.bottom - sb};
+    std::vector<uint32_t> up = pixels_of(desktop.screen(), page);
+    bool checked = false;
+    desktop.when_waiting([&] {
+        std::vector<uint32_t> now = pixels_of(desktop.screen(), page);
+        ASSERT_EQ(now.size(), up.size());
+        for (size_t i = 0; i < now.size(); ++i)
+            ASSERT_EQ(now[i], up[i] == 0xC0C0C0u ? 0x808080u : now[i]) << "pixel " << i << " inverted";
+        EXPECT_NE(now, up);
+        desktop.move(r.left + 100, r.top + 80);   // off the bar
+    });
+    desktop.when_waiting([&] {
+        EXPECT_EQ(pixels_of(desktop.screen(), page), up) << "back to normal off it";
+        checked = true;
+        desktop.release(mouse_button::left, r.left + 100, r.top + 80);
+    });
+    desktop.press(mouse_button::left, (bar.left + bar.right) / 2, bar.bottom - 2 * sb);
+    ASSERT_TRUE(desktop.pump()) << desktop.failure();
+    EXPECT_TRUE(checked);
+    EXPECT_EQ(pixels_of(desktop.screen(), page), up);
+    std::vector<uint32_t> shown = pixels_of(desktop.screen(), bar);
+    RedrawWindow(0, nullptr, 0, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+    ASSERT_TRUE(desktop.pump());
+    EXPECT_EQ(pixels_of(desktop.screen(), bar), shown) << "as a repaint draws it";
+}
