@@ -257,6 +257,9 @@ int ShowStatusBar(LPWindowMem lpWin, WORD Show)
     }
     if (lpWin->Type != WIN_FOLDER || lpWin->IconCount < 1 || !lpWin->hFirstIcon || !StatusBarOn)
         return 0;
+    /* A minimised window shows its icon only; its bar comes back when it is restored. */
+    if (IsIconic(lpWin->hWnd))
+        return 0;
 
     if (hStatusBar) {
         DestroyStatusBar();

@@ -70,6 +70,9 @@ gdi::region visible_region(window* w, bool client_only, bool clip_children)
         window* p = parent_of(c);
         if (!p)
             break;
+        // A minimised window shows its icon only: nothing of its children.
+        if (p != desktop() && (p->style & WS_MINIMIZE))
+            return gdi::region();
         result.intersect(p->client);
         for (HWND h : p->children) {
             if (h == c->handle)
@@ -82,7 +85,7 @@ gdi::region visible_region(window* w, bool client_only, bool clip_children)
             return result;
         c = p;
     }
-    if (clip_children)
+    if (clip_children && !(w->style & WS_MINIMIZE))
         for (HWND h : w->children)
             if (window* c = find(h); c && (c->style & WS_VISIBLE))
                 result.subtract(c->rect);

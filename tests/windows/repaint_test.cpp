@@ -143,5 +143,58 @@ TEST_F(Repaint, MovingWindowsOverOthersAndOverIconsLeavesNothingBehind)
     EXPECT_EQ(leftovers(), "") << "after the minimised window closed";
 }
 
+class RepaintWithStatusBar : public Repaint {
+protected:
+    std::string profile_text() override { return "[options]\nStatusBar=yes\n"; }
+    // The pixels of a window's place on the screen (a minimised window's icon, without its title).
+    std::vector<uint32_t> pixels_of_window(HWND hWnd)
+    {
+        RECT r;
+        GetWindowRect(hWnd, &r);
+        std::vector<uint32_t> out;
+        for (int y = r.top; y < r.bottom; y++)
+            for (int x = r.left; x < r.right; x++)
+                out.push_back(desk->pixel(x, y));
+        return out;
+    }
+};
+
+// A click on a minimised folder window's icon activates it and opens its system menu; its
+// status bar is not shown over the icon, neither then nor after Escape.
+TEST_F(RepaintWithStatusBar, AMinimisedWindowsIconShowsNoStatusBar)
+{
+    for (int i = 0; i < 3; i++)
+        file("d/f" + std::to_string(i) + ".txt");
+    drive_window();
+    HWND d = open(open_c(), "d");
+    ASSERT_TRUE(IsWindow(d));
+    ASSERT_TRUE(desk->advance(1000));
+    POINT at = on_icon(d, index_of(d, "f0.txt"));
+    desk->click(at.x, at.y);
+    ASSERT_TRUE(pump());
+    ASSERT_TRUE(IsWindow(hStatusBar)) << "the active folder window has its status bar";
+    minimise(d);
+    EXPECT_EQ(leftovers(), "") << "after the minimise";
+    std::vector<uint32_t> plain_icon = pixels_of_window(d);
+    POINT icon = icon_middle(d);
+    answers->by_steps("menu");
+    ASSERT_TRUE(desk->advance(1000));
+    desk->click(icon.x, icon.y);
+    desk->key(VK_ESCAPE);
+    ASSERT_TRUE(pump()) << desk->failure();
+    ASSERT_EQ(GetActiveWindow(), d);
+    ASSERT_TRUE(IsIconic(d));
+    EXPECT_FALSE(IsWindow(hStatusBar) && IsChild(d, hStatusBar)) << "a minimised window is given no status bar";
+    EXPECT_EQ(leftovers(), "") << "after the icon's activation and Escape";
+    EXPECT_EQ(pixels_of_window(d), plain_icon) << "the icon's picture as it was minimised: no status bar over it";
+
+    ASSERT_TRUE(desk->advance(1000));
+    desk->double_click(icon.x, icon.y);
+    ASSERT_TRUE(pump()) << desk->failure();
+    ASSERT_FALSE(IsIconic(d));
+    EXPECT_TRUE(IsWindow(hStatusBar) && IsChild(d, hStatusBar)) << "restored: the bar is back";
+    EXPECT_EQ(leftovers(), "") << "after the restore";
+}
+
 } // namespace
 } // namespace folder_test
