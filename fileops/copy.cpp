@@ -152,11 +152,35 @@ static int Done(int Result)
 #define IN_TREE   0x0001
 #define FRESH_DIR 0x0002
 
-static int CopyOne(LPCSTR lpSource, LPSTR lpDest, WORD Flags)
+BOOL AskReplace(LPCSTR lpDest)
+{
+    char Question[200];
+    FARPROC lpProc;
+    int Shown;
+
+    if (ReplaceFile == 2)
+        return TRUE;
+    lpProc = MakeProcInstance((FARPROC)REPLACEPROC, hInst);
+    CopyText(Question, lpDest, 128);
+    strcat(Question, " already exists.  Do you want to replace it?");
+    Shown = DialogBoxParam(hInst, "Replace_Dlg", IsWindow(CurrentWindow.hWnd) ? CurrentWindow.hWnd : 0,
+                           (DLGPROC)lpProc, (LPARAM)(LPSTR)Question);
+    FreeProcInstance(lpProc);
+    SetCursor(hArrow);
+    if (Shown == -1)
+        ReplaceFile = 4;       /* no question, no replacing */
+    if (ReplaceFile == 3 || ReplaceFile == 4)
+        return FALSE;
+    SetCursor(LoadCursor(0, IDC_WAIT));
+    return TRUE;
+}
+
+/* lpState, when given, receives the source's state as it was before the copy read it. */
+static int CopyOne(LPCSTR lpSource, LPSTR lpDest, WORD Flags, struct dos_item_state FAR *lpState)
 {
     char SDrive[3], SDir[128], SName[9], SExt[5];
     char DDrive[3], DDir[128], DName[9], DExt[5];
-    char Target[128], Full[160], Question[200];
+    char Target[128], Full[160];
     char SShort[13], DShort[13];
     unsigned Attrib;
     OFSTRUCT From, To;
@@ -214,7 +238,10 @@ static int CopyOne(LPCSTR lpSource, LPSTR lpDest, WORD Flags)
     }
 
     /* The source is opened before the destination is touched: a source that has gone fails
-     * here and nothing is made. */
+     * here and nothing is made. Its state is taken first, so that any change from here on
+     * shows when a move compares it before removing the source. */
+    if (lpState && dos_item_state(lpSource, lpState) != 0)
+        return Done(-1);
     hFrom = LZOpenFile((LPSTR)lpSource, &From, OF_READ);
     if (hFrom < 0)
         return Done(-1);
@@ -224,22 +251,9 @@ static int CopyOne(LPCSTR lpSource, LPSTR lpDest, WORD Flags)
         LZClose(hFrom);
         return Done(-1);
     }
-    if (Exists && ReplaceFile != 2) {
-        FARPROC lpProc = MakeProcInstance((FARPROC)REPLACEPROC, hInst);
-        int Shown;
-        strcpy(Question, lpDest);
-        strcat(Question, " already exists.  Do you want to replace it?");
-        Shown = DialogBoxParam(hInst, "Replace_Dlg", IsWindow(CurrentWindow.hWnd) ? CurrentWindow.hWnd : 0,
-                               (DLGPROC)lpProc, (LPARAM)(LPSTR)Question);
-        FreeProcInstance(lpProc);
-        SetCursor(hArrow);
-        if (Shown == -1)
-            ReplaceFile = 4;       /* no question, no replacing */
-        if (ReplaceFile == 3 || ReplaceFile == 4) {
-            LZClose(hFrom);
-            return Done(-2);
-        }
-        SetCursor(LoadCursor(0, IDC_WAIT));
+    if (Exists && !AskReplace(lpDest)) {
+        LZClose(hFrom);
+        return Done(-2);
     }
 
     /* A new item under the source's own 8.3 name takes its host name and date. */
@@ -271,7 +285,12 @@ static int CopyOne(LPCSTR lpSource, LPSTR lpDest, WORD Flags)
  * itself. */
 int FileCopy(LPCSTR lpSource, LPSTR lpDest)
 {
-    return CopyOne(lpSource, lpDest, 0);
+    return CopyOne(lpSource, lpDest, 0, NULL);
+}
+
+int FileCopyState(LPCSTR lpSource, LPSTR lpDest, struct dos_item_state FAR *lpState)
+{
+    return CopyOne(lpSource, lpDest, 0, lpState);
 }
 
 /* One entry of what a tree copy copied: its source, its destination, a directory or not, and
@@ -281,6 +300,7 @@ typedef struct tagCopied {
     char Dest[128];
     BOOL Directory;
     BOOL Made;
+    struct dos_item_state State;   /* the source as the copy read it (for a move) */
 } Copied, FAR *LPCopied;
 
 typedef struct tagList {
@@ -378,6 +398,8 @@ int DirCopyList(LPCSTR lpSource, LPCSTR lpDest, HGLOBAL FAR *lphCopied, DWORD FA
     strcpy(Entry.Source, lpSource);
     strcpy(Entry.Dest, lpDest);
     Entry.Directory = TRUE;
+    if (lphCopied && dos_item_state(lpSource, &Entry.State) != 0)
+        return -1;
     if (!ValidDir(lpDest)) {
         if (dos_mkdir_like(lpDest, SameShortName(lpSource, lpDest) ? lpSource : NULL) != 0) {
             ShowMessage("Error creating directory!", "Error", MB_OK | MB_ICONEXCLAMATION);
@@ -430,6 +452,10 @@ int DirCopyList(LPCSTR lpSource, LPCSTR lpDest, HGLOBAL FAR *lphCopied, DWORD FA
                     continue;
                 }
                 Entry.Directory = TRUE;
+                if (lphCopied && dos_item_state(s, &Entry.State) != 0) {
+                    Declined = TRUE;      /* gone since the listing: nothing of it to remove */
+                    continue;
+                }
                 if (!ValidDir(d)) {
                     if (dos_mkdir_like(d, s) != 0) {
                         ShowMessage("Error creating directory!", "Error", MB_OK | MB_ICONEXCLAMATION);
@@ -448,11 +474,17 @@ int DirCopyList(LPCSTR lpSource, LPCSTR lpDest, HGLOBAL FAR *lphCopied, DWORD FA
                     break;
                 }
             } else {
-                int Copy = CopyOne(s, d, (WORD)(IN_TREE | (Current.Fresh ? FRESH_DIR : 0)));
+                int Copy = CopyOne(s, d, (WORD)(IN_TREE | (Current.Fresh ? FRESH_DIR : 0)),
+                                   lphCopied ? &Entry.State : NULL);
                 if (Copy == -1) {
                     if (!ProgressCancelled())
                         ShowMessage("Error copying file!", "Error", MB_OK | MB_ICONEXCLAMATION);
                     Result = ProgressCancelled() ? -2 : -1;
+                    break;
+                }
+                if (Copy == -2 && ReplaceFile == 4) {
+                    Declined = TRUE;      /* Cancel ends the whole copy */
+                    Result = -2;
                     break;
                 }
                 if (Copy == -2) {
@@ -508,36 +540,18 @@ int DeleteCopied(HGLOBAL hCopied, DWORD Count)
     BOOL Kept = FALSE;
     DWORD i;
 
+    /* Only what is still what the copy read goes: a file changed, replaced or added since
+     * stays, and so do the directories that hold it. A move asks no delete question: every
+     * item is whole at its destination before anything is removed. */
     for (i = 0; i < Count; i++) {
-        WORD Cleared;
         Element(&Made, i, &Entry);
-        if (Entry.Directory)
-            continue;
-        if (!VerFileDeleteAttr(Entry.Source, &Cleared)) {
+        if (!Entry.Directory && dos_remove_if_same(Entry.Source, &Entry.State) != 0)
             Kept = TRUE;
-            continue;
-        }
-        if (remove(Entry.Source) != 0) {
-            RestoreAttributes(Entry.Source, Cleared);
-            Kept = TRUE;
-        }
     }
     for (i = Count; i-- > 0;) {
-        unsigned Attrib = 0;
-        WORD Cleared = 0xFFFF;
         Element(&Made, i, &Entry);
-        if (!Entry.Directory)
-            continue;
-        if (_dos_getfileattr(Entry.Source, &Attrib) == 0 && (Attrib & (FA_RDONLY | FA_HIDDEN | FA_SYSTEM))
-            && !VerFileDeleteAttr(Entry.Source, &Cleared)) {
+        if (Entry.Directory && dos_rmdir_if_same(Entry.Source, &Entry.State) != 0)
             Kept = TRUE;
-            continue;
-        }
-        /* A directory that still holds something the copy did not copy stays. */
-        if (rmdir(Entry.Source) != 0) {
-            RestoreAttributes(Entry.Source, Cleared);
-            Kept = TRUE;
-        }
     }
     return Kept ? -1 : 0;
 }
@@ -657,20 +671,29 @@ int MoveFileHeld(LPWindowMem lpSource, LPWindowMem lpDest, short x, short y, WOR
         }
 
         Link = _dos_getfileattr(Item.Path, &Attrib) == 0 && (Attrib & FA_LINK);
-        if (Item.Kind == KIND_CONTAINER && !Link) {
-            HGLOBAL hCopied = 0;
-            DWORD Copied = 0;
-            int Copy = DirCopyList(Item.Path, D, Mode == 1 ? &hCopied : NULL, &Copied);
-            if (Mode == 1 && Copy == 0) {
-                if (DeleteCopied(hCopied, Copied) != 0)
+        if (Mode == 1) {
+            int Moved = MoveItem(Item.Path, D, Item.Kind == KIND_CONTAINER && !Link);
+            if (Moved == MOVE_KEPT) {
+                if (Item.Kind == KIND_CONTAINER && !Link) {
                     ShowMessage("Error removing source directory!", "Error!", MB_OK | MB_ICONEXCLAMATION);
+                } else {
+                    ShowMessage("Error removing original file!", "Error!", MB_OK | MB_ICONEXCLAMATION);
+                    Result = -1;
+                    break;
+                }
+            } else if (Moved == MOVE_FAILED && !(Item.Kind == KIND_CONTAINER && !Link)) {
+                if (!ProgressCancelled())
+                    ShowMessage("Could not copy/move file(s)!", "Error!", MB_OK | MB_ICONEXCLAMATION);
+                Result = -1;
+                break;
+            } else if (Moved == MOVE_DECLINED && !(Item.Kind == KIND_CONTAINER && !Link)) {
+                break;             /* a declined file ends the operation */
             }
-            if (hCopied)
-                GlobalFree(hCopied);
+        } else if (Item.Kind == KIND_CONTAINER && !Link) {
+            DirCopy(Item.Path, D);
         } else {
             char Dest[128];
             int Copy;
-            WORD Cleared;
 
             strcpy(Dest, D);
             Copy = FileCopy(Item.Path, Dest);
@@ -682,18 +705,6 @@ int MoveFileHeld(LPWindowMem lpSource, LPWindowMem lpDest, short x, short y, WOR
             }
             if (Copy == -2)
                 break;
-            if (Mode == 1) {
-                if (!VerFileDeleteAttr(Item.Path, &Cleared)) {
-                    Result = -1;
-                    break;
-                }
-                if ((Link && (Attrib & FA_DIREC) ? rmdir(Item.Path) : remove(Item.Path)) != 0) {
-                    RestoreAttributes(Item.Path, Cleared);
-                    ShowMessage("Error removing original file!", "Error!", MB_OK | MB_ICONEXCLAMATION);
-                    Result = -1;
-                    break;
-                }
-            }
         }
         if (ReplaceFile == 4 || ProgressCancelled())
             break;

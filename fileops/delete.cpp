@@ -136,90 +136,64 @@ int VerFileDelete(LPCSTR lpFile)
     return VerFileDeleteAttr(lpFile, &Cleared);
 }
 
-/* One pending directory of the walk: its path and the attributes its question cleared. */
+int AskDelete(LPCSTR lpItem, unsigned Attrib)
+{
+    int Answer = 0;
+
+    if (!(Attrib & (FA_RDONLY | FA_HIDDEN | FA_SYSTEM)))
+        return 1;
+    if (Attrib & FA_RDONLY)
+        Answer = ShowMessage("File is Read-Only.  Delete anyway?", lpItem, MB_YESNO);
+    if ((Attrib & FA_HIDDEN) && Answer != IDNO)
+        Answer = ShowMessage("File is Hidden.  Delete anyway?", lpItem, MB_YESNO);
+    if ((Attrib & FA_SYSTEM) && Answer != IDNO)
+        Answer = ShowMessage("File is a system file.  Delete anyway?", lpItem, MB_YESNO);
+    return Answer == IDYES;
+}
+
+/* One level of the walk: the open directory, its path, and the block grows as the walk goes
+ * deeper. */
 typedef struct tagDelLevel {
+    int  hDir;
     char Path[128];
-    WORD Cleared;
 } DelLevel, FAR *LPDelLevel;
 
-/* Removes one entry that is not walked: a file, or a link (a link to a directory too). The
- * listing's attributes tell whether it needs VerFileDelete's question at all. */
-static int RemoveEntry(LPCSTR lpItem, unsigned Attrib)
+static void CloseLevels(LPDelLevel lpLevels, DWORD Depth)
 {
-    WORD Cleared = NO_ATTRIB;
-
-    if ((Attrib & (FA_RDONLY | FA_HIDDEN | FA_SYSTEM)) && !VerFileDeleteAttr(lpItem, &Cleared))
-        return -1;
-    if (((Attrib & (FA_LINK | FA_DIREC)) == (FA_LINK | FA_DIREC) ? rmdir(lpItem) : remove(lpItem)) != 0) {
-        RestoreAttributes(lpItem, Cleared);
-        return -1;
-    }
-    return 0;
+    while (Depth > 0)
+        dos_dir_close(lpLevels[--Depth].hDir, 0);
 }
 
-/* Puts back the attributes of the levels still standing after a failed walk. */
-static void RestoreLevels(LPDelLevel lpLevels, DWORD Depth)
+int RemoveTree(int hDir, LPCSTR lpDir)
 {
-    DWORD i;
-    for (i = 0; i < Depth; i++)
-        RestoreAttributes(lpLevels[i].Path, lpLevels[i].Cleared);
-}
-
-/* DirDelete: deletes a directory with everything below it. 0, or -1 when something cannot be
- * deleted or memory runs out; what was deleted before stays deleted. */
-int DirDelete(LPCSTR lpDir)
-{
-    char Saved[128], Root[4], Pattern[134];
     HGLOBAL hStack;
     LPDelLevel lpLevels;
-    DWORD Depth = 1, Room = 1;
-    unsigned TopAttrib = 0;
+    DWORD Depth = 1, Room = 4;
     int Result = 0;
 
-    if (strlen(lpDir) > 127) {
-        PathTooLong();
-        return -1;
-    }
-    /* A link is removed as itself, a mount point never. */
-    if (_dos_getfileattr(lpDir, &TopAttrib) == 0 && (TopAttrib & FA_LINK))
-        return rmdir(lpDir) == 0 ? 0 : -1;
-    if (dos_is_mount_point(lpDir))
-        return -1;
-
-    if (!getcwd(Saved, sizeof(Saved)))
-        Saved[0] = '\0';
-    CopyText(Root, lpDir, sizeof(Root));
-    chdir(Root);
-
-    hStack = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(DelLevel));
-    if (!hStack) {
-        ShowMessage("Error allocating memory!", "Error!", MB_OK | MB_ICONEXCLAMATION);
-        return -1;
-    }
-    lpLevels = (LPDelLevel)GlobalLock(hStack);
+    hStack = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, Room * sizeof(DelLevel));
+    lpLevels = hStack ? (LPDelLevel)GlobalLock(hStack) : NULL;
     if (!lpLevels) {
-        GlobalFree(hStack);
+        if (hStack)
+            GlobalFree(hStack);
+        dos_dir_close(hDir, 0);
         ShowMessage("Error allocating memory!", "Error!", MB_OK | MB_ICONEXCLAMATION);
         return -1;
     }
-    strcpy(lpLevels[0].Path, lpDir);
-    lpLevels[0].Cleared = NO_ATTRIB;
+    lpLevels[0].hDir = hDir;
+    CopyText(lpLevels[0].Path, lpDir, sizeof(lpLevels[0].Path));
 
     while (Depth > 0) {
         LPDelLevel lpX = &lpLevels[Depth - 1];
         struct ffblk Found;
-        char Last[128];
+        char Last[13], Item[160];
         unsigned LastAttrib = 0;
         int Done;
 
         Last[0] = '\0';
-        strcpy(Pattern, lpX->Path);
-        strcat(Pattern, "\\*.*");
-        for (Done = findfirst(Pattern, &Found, 0x17); Done == 0; Done = findnext(&Found)) {
-            char Item[160];
+        dos_dir_rewind(lpX->hDir);
+        for (Done = dos_dir_read(lpX->hDir, &Found); Done == 0; Done = dos_dir_read(lpX->hDir, &Found)) {
             unsigned Attrib = (unsigned char)Found.ff_attrib;
-            if (strcmp(Found.ff_name, ".") == 0 || strcmp(Found.ff_name, "..") == 0)
-                continue;
             if (strlen(lpX->Path) + 1 + strlen(Found.ff_name) > 127) {
                 PathTooLong();
                 Result = -1;
@@ -229,27 +203,27 @@ int DirDelete(LPCSTR lpDir)
             strcat(Item, "\\");
             strcat(Item, Found.ff_name);
             if ((Attrib & FA_DIREC) && !(Attrib & FA_LINK)) {
-                strcpy(Last, Item);
+                strcpy(Last, Found.ff_name);
                 LastAttrib = Attrib;
                 continue;
             }
-            if (!ProgressStep(Item) || RemoveEntry(Item, Attrib) != 0) {
+            if (!ProgressStep(Item) || !AskDelete(Item, Attrib) || dos_dir_remove(lpX->hDir, Found.ff_name) != 0) {
                 Result = -1;
                 break;
             }
         }
-        if (Result == 0 && Done != 0 && _doserrno != 18 && _doserrno != 2)
+        if (Result == 0 && Done != 0 && _doserrno != 18)
             Result = -1;
         if (Result != 0)
             break;
         if (Last[0]) {
-            /* Down into the last subdirectory found, after its question if it is protected. */
-            WORD Cleared = NO_ATTRIB;
-            if (dos_is_mount_point(Last)) {
-                Result = -1;
-                break;
-            }
-            if ((LastAttrib & (FA_RDONLY | FA_HIDDEN | FA_SYSTEM)) && !VerFileDeleteAttr(Last, &Cleared)) {
+            /* Down into the last subdirectory found, after its question if it is protected;
+             * entered only when it is still the directory that was listed. */
+            int hSub;
+            strcpy(Item, lpX->Path);
+            strcat(Item, "\\");
+            strcat(Item, Last);
+            if (!AskDelete(Item, LastAttrib)) {
                 Result = -1;
                 break;
             }
@@ -257,36 +231,68 @@ int DirDelete(LPCSTR lpDir)
                 HGLOBAL hBigger;
                 GlobalUnlock(hStack);
                 hBigger = GlobalReAlloc(hStack, (Room * 2) * sizeof(DelLevel), GMEM_MOVEABLE | GMEM_ZEROINIT);
-                if (!hBigger) {
-                    lpLevels = (LPDelLevel)GlobalLock(hStack);
-                    RestoreAttributes(Last, Cleared);
+                if (hBigger) {
+                    hStack = hBigger;
+                    Room *= 2;
+                }
+                lpLevels = (LPDelLevel)GlobalLock(hStack);
+                if (!hBigger || !lpLevels) {
                     Result = -1;
                     break;
                 }
-                hStack = hBigger;
-                Room *= 2;
-                lpLevels = (LPDelLevel)GlobalLock(hStack);
-                if (!lpLevels) {
-                    GlobalFree(hStack);
-                    return -1;
-                }
+                lpX = &lpLevels[Depth - 1];
             }
-            strcpy(lpLevels[Depth].Path, Last);
-            lpLevels[Depth].Cleared = Cleared;
+            hSub = dos_dir_enter(lpX->hDir, Last);
+            if (hSub < 0) {
+                Result = -1;
+                break;
+            }
+            lpLevels[Depth].hDir = hSub;
+            strcpy(lpLevels[Depth].Path, Item);
             Depth++;
             continue;
         }
-        /* Empty now: remove it and go back up. */
-        if (rmdir(lpX->Path) != 0) {
+        /* Empty now: removed from the directory that holds it, and back up. */
+        Depth--;
+        if (dos_dir_close(lpLevels[Depth].hDir, 1) != 0) {
             Result = -1;
             break;
         }
-        Depth--;
     }
-    if (Result != 0 && lpLevels)
-        RestoreLevels(lpLevels, Depth);
+    if (lpLevels)
+        CloseLevels(lpLevels, Depth);
     GlobalUnlock(hStack);
     GlobalFree(hStack);
+    return Result;
+}
+
+/* DirDelete: deletes a directory with everything below it. 0, or -1 when something cannot be
+ * deleted or memory runs out; what was deleted before stays deleted. The walk goes through
+ * open directories: an entry that another program swaps for a link under a question is
+ * removed as that link, and one that is no longer what was listed stays. */
+int DirDelete(LPCSTR lpDir)
+{
+    char Saved[128], Root[4];
+    unsigned TopAttrib = 0;
+    int hDir, Result;
+
+    if (strlen(lpDir) > 127) {
+        PathTooLong();
+        return -1;
+    }
+    /* A link is removed as itself, a mount point never. */
+    if (_dos_getfileattr(lpDir, &TopAttrib) == 0 && (TopAttrib & FA_LINK))
+        return rmdir(lpDir) == 0 ? 0 : -1;
+
+    if (!getcwd(Saved, sizeof(Saved)))
+        Saved[0] = '\0';
+    CopyText(Root, lpDir, sizeof(Root));
+    chdir(Root);
+
+    hDir = dos_dir_open(lpDir);
+    if (hDir < 0)
+        return -1;
+    Result = RemoveTree(hDir, lpDir);
     if (Result == 0 && Saved[0] && ValidDir(Saved))
         chdir(Saved);
     return Result;

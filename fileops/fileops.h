@@ -57,6 +57,26 @@ int  DeleteFile(struct tagWindowMem FAR *lpWin);
 int  DirDelete(LPCSTR lpDir);
 int  VerFileDelete(LPCSTR lpFile);
 
+/* The delete questions about a protected item (read-only, hidden, system, in that order; the
+ * first No ends them), from attributes already read: 1 when it may go, 0 when the user said
+ * No. Nothing is changed on the item. */
+int  AskDelete(LPCSTR lpItem, unsigned Attrib);
+/* Removes the tree of the open directory hDir (a dos_dir_open or dos_dir_enter handle, closed
+ * here) whose path is lpDir, and the directory itself. 0, or -1 when something stays. */
+int  RemoveTree(int hDir, LPCSTR lpDir);
+
+/* The replace question about an existing destination, as ReplaceFile stands (Yes to All asks
+ * no more): TRUE to replace it. */
+BOOL AskReplace(LPCSTR lpDest);
+
+/* Moving one item of a move of the user's: renamed where one rename reaches, else copied and
+ * then removed exactly as far as it is still what was copied. */
+#define MOVE_DONE      0
+#define MOVE_FAILED    (-1)     /* nothing moved, or the copy failed (its messages shown) */
+#define MOVE_DECLINED  (-2)     /* the user declined or cancelled: what is moved stays moved */
+#define MOVE_KEPT      (-3)     /* copied, but the source (or part of it) stays */
+int  MoveItem(LPCSTR lpSource, LPCSTR lpDest, BOOL Directory);
+
 /* The busy count: one for every drag, file operation, and dialog or question that works on a
  * selection. While an operation holds it, the program's other windows take no input and no
  * second operation starts; while anything holds it, the window refresh waits. */

@@ -5,6 +5,7 @@
 #define TOLVAR_FILEOPS_ITEMS_H
 
 #include <windows.h>
+#include <dos.h>
 
 #include "windows/folders.h"
 
@@ -35,6 +36,8 @@ void RestoreAttributes(LPCSTR lpFile, WORD Cleared);
 int  DeleteCopied(HGLOBAL hCopied, DWORD Count);
 /* DirCopy that also lists what it copied, for a move (*lphCopied 0 when not wanted). */
 int  DirCopyList(LPCSTR lpSource, LPCSTR lpDest, HGLOBAL FAR *lphCopied, DWORD FAR *lpCopied);
+/* FileCopy that also gives the source's state as the copy read it (for a move). */
+int  FileCopyState(LPCSTR lpSource, LPSTR lpDest, struct dos_item_state FAR *lpState);
 
 /* MoveFile for a caller that already holds the busy count (the Copy dialog). */
 int  MoveFileHeld(LPWindowMem lpSource, LPWindowMem lpDest, short x, short y, WORD Mode);

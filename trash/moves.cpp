@@ -44,10 +44,10 @@ static int ItemAttributes(LPCSTR lpPath)
     return (unsigned char)Found.ff_attrib;
 }
 
-/* Copies one item into the trash and deletes it where it was, once the copy is complete. With
- * Ask, a protected item is asked about (VerFileDelete) after its copy succeeded, just before
- * the deletion, so that a declined or failed move leaves its attributes as they were. A link
- * is moved as a link. Gives 0 when moved, -1 when not. */
+/* Moves one item into the trash: renamed where one rename reaches, else copied and removed
+ * where it was as far as it is still what was copied. With Ask, a protected item is asked
+ * about (the delete questions) before anything is touched: No leaves nothing in the trash.
+ * A link is moved as a link. Gives 0 when moved, -1 when not. */
 static int MoveOne(LPCSTR lpSource, LPCSTR lpName, BOOL Directory, BOOL Ask, LPCSTR lpTrash)
 {
     char S[128], D[128];
@@ -64,18 +64,9 @@ static int MoveOne(LPCSTR lpSource, LPCSTR lpName, BOOL Directory, BOOL Ask, LPC
         return -1;
     if (Attributes & FA_LINK)
         Directory = FALSE;
-    if (Directory) {
-        if (DirCopy(S, D) != 0)
-            return -1;
-        if (Ask && !VerFileDelete(S))
-            return -1;
-        return DirDelete(S) == 0 ? 0 : -1;
-    }
-    if (FileCopy(S, D) < 0)
+    if (Ask && !AskDelete(S, (unsigned)Attributes))
         return -1;
-    if (Ask && !VerFileDelete(S))
-        return -1;
-    return remove(S) == 0 ? 0 : -1;
+    return MoveItem(S, D, Directory) == MOVE_DONE ? 0 : -1;
 }
 
 /* MoveSelToTrash: moves the selected icons of a folder window (a copy of its record) into the

@@ -121,6 +121,61 @@ int dos_mkdir_long(const char* path);
 int dos_rename_long(const char* oldname, const char* newname);
 int dos_short_path(const char* long_path, char* short_path, int size);
 
+/* What a copy read of an item, checked again before a move removes it: the host identity
+ * (device and inode), size, and modification and change times of the item itself (a link being
+ * itself). dos_item_state gives 0, or -1 with ENOENT; dos_same_state 1 when two states are the
+ * same item unchanged, else 0. */
+struct dos_item_state {
+    unsigned long long device;
+    unsigned long long inode;
+    unsigned long long size;
+    long long          modified_sec, modified_nsec;
+    long long          changed_sec, changed_nsec;
+    unsigned           mode;
+};
+int dos_item_state(const char* path, struct dos_item_state* state);
+int dos_same_state(const struct dos_item_state* a, const struct dos_item_state* b);
+
+/* dos_move_item: moves a file, link or whole directory to `dest` in one host rename, on any
+ * drive over the same host file system. The new item keeps the source's host name when DOS sees
+ * both under the same 8.3 name and that name is free. DOS_MOVE_REPLACE replaces an existing
+ * file (never a directory, never a read-only file); without it an existing `dest` is refused.
+ * DOS_MOVE_PLAIN refuses a file in the compressed form, which a move writes out expanded;
+ * DOS_MOVE_TEST only tells whether the move would be one rename (nothing is moved).
+ * Gives 0, or -1 with _doserrno 17 (another file system, or a compressed file with
+ * DOS_MOVE_PLAIN), 5 (the destination exists or may not be replaced) or 2/3 (not found).
+ * Reported as rename does. */
+#define DOS_MOVE_REPLACE 0x0001
+#define DOS_MOVE_PLAIN   0x0002
+#define DOS_MOVE_TEST    0x0004
+int dos_move_item(const char* source, const char* dest, unsigned flags);
+
+/* dos_remove_if_same: removes the file or link `path` only when it is still the item `state`
+ * describes, unchanged; dos_rmdir_if_same removes the empty directory `path` only when it is
+ * still the directory of that identity (its times change as its entries go). 0, or -1 with
+ * _doserrno 5 when it changed, or as remove and rmdir fail. */
+int dos_remove_if_same(const char* path, const struct dos_item_state* state);
+int dos_rmdir_if_same(const char* path, const struct dos_item_state* state);
+
+/* Directory handles for removing trees: a directory is opened relative to its parent's
+ * descriptor and never through a link, and its entries are removed relative to it, so an entry
+ * that another program swaps for a link is removed as that link, never entered.
+ * dos_dir_open opens a DOS path's directory (its last component not followed; a link, a file or
+ * a mount point is refused with _doserrno 5); dos_dir_enter opens the subdirectory `name` that
+ * the handle's last reading listed, only when it is still that directory and no mount point.
+ * Both give a handle of 1 and up, or -1. dos_dir_read gives the next entry of a reading taken
+ * at the first call after open, enter or dos_dir_rewind (every entry but "." and ".."; links
+ * marked FA_LINK), 0, or -1 with _doserrno 18 at the end. dos_dir_remove removes a file or link
+ * entry the reading listed (protected or not: the caller has asked), only when it is still that
+ * item. dos_dir_close closes the handle; with `remove_it` it then removes the directory, now
+ * empty, from its parent, only when it is still that directory: 0, or -1. */
+int dos_dir_open(const char* path);
+int dos_dir_enter(int dir, const char* name);
+int dos_dir_read(int dir, struct ffblk* found);
+void dos_dir_rewind(int dir);
+int dos_dir_remove(int dir, const char* name);
+int dos_dir_close(int dir, int remove_it);
+
 /* Borland run-time extras. */
 char* itoa(int value, char* string, int radix);
 char* ltoa(int32_t value, char* string, int radix);

@@ -200,6 +200,8 @@ TEST_F(CopyTest, OneHostItemUnderManyNames)
 TEST_F(CopyTest, CopiesNeverDestroyWhatTheyReplace)
 {
     put("src/big.bin", std::string(300000, 'n'));
+    put("src/big2.bin", std::string(300000, 'm'));
+    put("dst/big2.bin", "the old contents");
     put("src/gone.txt", "soon gone");
     put("src/q.txt", "new report");
     put("src/a.txt", "text");
@@ -218,15 +220,22 @@ TEST_F(CopyTest, CopiesNeverDestroyWhatTheyReplace)
     small.rlim_cur = 100000;
     auto previous = std::signal(SIGXFSZ, SIG_IGN);
     setrlimit(RLIMIT_FSIZE, &small);
-    command(src, CMD_MOVE);
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previous);
+    command(src, CMD_COPY);
     EXPECT_EQ(text("dst/big.bin"), "the old contents");
     EXPECT_EQ(fs::file_size(tree.drive_c() / "src/big.bin"), 300000u);
     std::vector<std::string> said = shown();
     ASSERT_GE(said.size(), 2u);
     EXPECT_EQ(said[said.size() - 2], "Error|Insufficient diskspace!");
     EXPECT_EQ(said.back(), "Error!|Could not copy/move file(s)!");
+    // A move on the same disk is a rename: it needs no room at all.
+    select(src, { "big2.bin" });
+    move_to("c:\\dst");
+    replace(IDD_REPLACE_YES);
+    command(src, CMD_MOVE);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+    EXPECT_EQ(text("dst/big2.bin"), std::string(300000, 'm'));
+    EXPECT_FALSE(exists("src/big2.bin"));
 
     // A source gone between the selection and the copy: said, nothing made.
     select(src, { "gone.txt" });
@@ -323,13 +332,15 @@ TEST_F(CopyTest, AMoveDeletesOnlyWhatItCopied)
         EXPECT_EQ(text("dst2/src2/late.txt"), "written meanwhile");
     }
 
-    // A file answered No keeps the whole source.
+    // A file answered No stays in the source with its directory, and the one it would have
+    // replaced stays too; the others are moved.
     select(root, { "src3" });
     move_to("c:\\dst3");
     replace(IDD_REPLACE_NO);
     command(root, CMD_MOVE);
     EXPECT_EQ(text("src3/a.txt"), "a");
-    EXPECT_EQ(text("src3/b.txt"), "b");
+    EXPECT_EQ(text("dst3/src3/b.txt"), "b");
+    EXPECT_FALSE(exists("src3/b.txt"));
     EXPECT_EQ(text("dst3/src3/a.txt"), "old");
 }
 

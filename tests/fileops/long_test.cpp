@@ -44,13 +44,20 @@ TEST_F(FileOpsTest, CancelStopsBetweenItemsAndWithinAFile)
     command(root, CMD_MOVE);
     EXPECT_TRUE(shown) << "no progress window after half a second";
     EXPECT_EQ(progress_window(), (HWND)0);
+    // A move on one disk renames: each file is whole in exactly one place, and the item whose
+    // question was open when Cancel came is not moved.
     int replaced = 0;
     for (int i = 1; i <= 5; i++) {
         std::string n = "f" + std::to_string(i) + ".txt";
-        EXPECT_EQ(text("big/" + n), "new") << "a move that was cancelled keeps every source";
-        replaced += text("out/big/" + n) == "new";
+        bool moved = text("out/big/" + n) == "new";
+        EXPECT_NE(moved, exists("big/" + n)) << n;
+        if (!moved) {
+            EXPECT_EQ(text("big/" + n), "new");
+            EXPECT_EQ(text("out/big/" + n), "old");
+        }
+        replaced += moved;
     }
-    EXPECT_EQ(replaced, 2) << "the copy stopped after the item at hand";
+    EXPECT_EQ(replaced, 1) << "the move stopped before the item at hand";
     EXPECT_EQ(leftovers(), 0);
 
     // Within a file: Cancel pressed before a large file's copy stops it part way; the existing

@@ -244,13 +244,16 @@ TEST_F(Drops, ADeclinedReplaceLeavesAProtectedFileAsItWas)
     trash_file("h.txt", "old");
     fs::path h = file("docs/h.txt", 3);
     ASSERT_EQ(_dos_setfileattr("c:\\docs\\h.txt", FA_RDONLY), 0u);
+    answers->box("c:\\docs\\h.txt", "File is Read-Only.  Delete anyway?", IDYES);
     answers->dialog("Replace File", [](HWND dlg) { tolvar::testing::press_button(dlg, IDNO); });
     answers->box("Replace File", "", IDNO);
     size_t from = box_count();
     drop({ h });
-    // No question about the read-only file: its copy never happened.
-    for (const auto& shown : boxes_since(from))
-        EXPECT_EQ(shown.find("Read-Only"), std::string::npos) << shown;
+    // The question about the read-only file comes before anything is touched, and a Yes to
+    // it changes nothing on the file: the declined replace leaves it as it was.
+    std::vector<std::string> said = boxes_since(from);
+    ASSERT_FALSE(said.empty());
+    EXPECT_NE(said.front().find("Read-Only"), std::string::npos) << said.front();
     unsigned attrib = 0;
     EXPECT_EQ(_dos_getfileattr("c:\\docs\\h.txt", &attrib), 0u);
     EXPECT_EQ(attrib & FA_RDONLY, (unsigned)FA_RDONLY);
