@@ -131,11 +131,11 @@ static BOOL TrashIsSound(LPCSTR lpTrash)
  * than the trash (a mount point) is left. */
 short EmptyTrash(WORD Ask, WORD Auto)
 {
-    char Trash[128], Pattern[140], Item[140], Number[24];
+    char Trash[128], Item[140], Number[24];
     struct date Today;
     struct ffblk Found;
     short Result = 0;
-    int Done;
+    int Done, hTrash;
 
     if (TrashPath(Trash) != 0) {
         ShowMessage("Path too long!", "Error", MB_OK | MB_ICONEXCLAMATION);
@@ -159,30 +159,40 @@ short EmptyTrash(WORD Ask, WORD Auto)
     snprintf(Number, sizeof(Number), "%04d-%02d-%02d", Today.da_year % 10000, Today.da_mon, Today.da_day);
     WritePrivateProfileString("options", KEY_LASTRECYCLEDATE, Number, PROFILE);
 
-    strcpy(Pattern, Trash);
-    strcat(Pattern, "\\*.*");
-    for (Done = findfirst(Pattern, &Found, 0x37); !Done; Done = findnext(&Found)) {
+    /* The trash is walked through its open directory: an entry another program swaps for a
+     * link under a question is removed as that link, or left when it is no longer what was
+     * listed, and never entered. */
+    hTrash = dos_dir_open(Trash);
+    if (hTrash < 0) {
+        if (_doserrno != 2 && _doserrno != 3)
+            Result = -1;        /* missing: nothing to delete */
+    }
+    for (Done = hTrash < 0 ? -1 : dos_dir_read(hTrash, &Found); !Done; Done = dos_dir_read(hTrash, &Found)) {
         unsigned char Attributes = (unsigned char)Found.ff_attrib;
 
-        if (strcmp(Found.ff_name, ".") == 0 || strcmp(Found.ff_name, "..") == 0)
-            continue;
         strcpy(Item, Trash);
         strcat(Item, "\\");
         strcat(Item, Found.ff_name);
-        if (!VerFileDelete(Item)) {
+        if (!AskDelete(Item, Attributes)) {
             Result = -1;
             continue;
         }
-        if (Attributes & FA_LINK) {
-            if (remove(Item) != 0)
+        if ((Attributes & FA_DIREC) && !(Attributes & FA_LINK)) {
+            int hDir = dos_dir_enter(hTrash, Found.ff_name);
+            if (hDir < 0 || RemoveTree(hDir, Item) != 0)
                 Result = -1;
-        } else if (Attributes & FA_DIREC) {
-            if (!SameFileSystem(Trash, Item) || DirDelete(Item) != 0)
-                Result = -1;
-        } else if (remove(Item) != 0) {
+        } else if (dos_dir_remove(hTrash, Found.ff_name) != 0) {
             Result = -1;
         }
     }
+    if (hTrash >= 0 && _doserrno != 18)
+        Result = -1;
+    if (hTrash >= 0)
+        dos_dir_close(hTrash, 0);
+    /* Entries that stayed (mount points, items in use, a No) are said, not passed over as if
+     * the trash were empty now. */
+    if (Result != 0 && Ask)
+        ShowMessage("Some items in the trash could not be deleted.", "Recycle Trash", MB_OK | MB_ICONEXCLAMATION);
     EndBusy(BUSY_OPERATION);
     return Result;
 }

@@ -226,6 +226,7 @@ TEST_F(Drops, AReadOnlyFileIsAskedAboutAndNoLeavesIt)
     EXPECT_EQ(boxes_since(from),
               (std::vector<std::string>{ "c:\\docs\\ro.txt: File is Read-Only.  Delete anyway?", drop_not_moved }));
     EXPECT_TRUE(exists(ro));
+    EXPECT_FALSE(exists(in_trash("ro.txt"))) << "the question comes before anything is touched";
     unsigned attrib = 0;
     EXPECT_EQ(_dos_getfileattr("c:\\docs\\ro.txt", &attrib), 0u);
     EXPECT_EQ(attrib & FA_RDONLY, (unsigned)FA_RDONLY);
