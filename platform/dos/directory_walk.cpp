@@ -14,7 +14,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -108,29 +107,19 @@ std::string parent_of(const std::string& host)
 void remove_dead_temporaries(int fd)
 {
     int listing = dup(fd);
-    if (listing < 0)
-        return;
-    DIR* d = fdopendir(listing);
+    DIR* d = listing >= 0 ? fdopendir(listing) : nullptr;
     if (!d) {
-        close(listing);
+        if (listing >= 0)
+            close(listing);
         return;
     }
     rewinddir(d);
-    std::vector<std::string> dead;
-    while (struct dirent* e = readdir(d)) {
-        if (!is_copy_temporary(e->d_name))
-            continue;
-        int held = openat(fd, e->d_name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
-        if (held < 0)
-            continue;
-        struct stat st;
-        if (fstat(held, &st) == 0 && S_ISREG(st.st_mode) && flock(held, LOCK_EX | LOCK_NB) == 0)
-            dead.push_back(e->d_name);
-        close(held);
-    }
+    std::vector<std::string> names;
+    while (struct dirent* e = readdir(d))
+        if (is_copy_temporary(e->d_name))
+            names.push_back(e->d_name);
     closedir(d);
-    for (const auto& name : dead)
-        unlinkat(fd, name.c_str(), 0);
+    remove_dead_copy_temporaries(fd, names);
 }
 
 } // namespace

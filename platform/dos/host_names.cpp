@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -62,6 +63,26 @@ bool carried_name_for(const resolved_path& source, const resolved_path& dest, st
 bool is_copy_temporary(std::string_view host_name)
 {
     return host_name.substr(0, copy_temporary_prefix.size()) == copy_temporary_prefix;
+}
+
+int remove_dead_copy_temporaries(int dir_fd, const std::vector<std::string>& names)
+{
+    int removed = 0;
+    for (const std::string& name : names) {
+        if (!is_copy_temporary(name))
+            continue;
+        int fd = ::openat(dir_fd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat opened, named;
+        // Only a regular file that nobody holds, and still the one under that name.
+        if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+            ::fstatat(dir_fd, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_dev == opened.st_dev &&
+            named.st_ino == opened.st_ino && ::unlinkat(dir_fd, name.c_str(), 0) == 0)
+            ++removed;
+        ::close(fd);
+    }
+    return removed;
 }
 
 bool place_under_host_name(const std::string& from, const resolved_path& dest, const std::string& host_name)

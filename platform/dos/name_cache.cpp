@@ -86,16 +86,22 @@ std::shared_ptr<dir_table> read_table(const std::string& host_dir, const struct 
     if (!dir)
         return nullptr;
     auto table = std::make_shared<dir_table>();
+    std::vector<std::string> temporaries;
     errno = 0;
     while (dirent* entry = readdir(dir)) {
         const char* name = entry->d_name;
         if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)))
             continue;
-        if (is_copy_temporary(name))
+        if (is_copy_temporary(name)) {
+            temporaries.push_back(name);
             continue;
+        }
         table->entries.push_back(dir_entry { table->names->add(name), {}, false });
     }
     int error = errno;
+    // Leftovers of a copy that was killed go at the next reading of their directory.
+    if (!temporaries.empty())
+        remove_dead_copy_temporaries(dirfd(dir), temporaries);
     closedir(dir);
     if (error != 0) {
         errno = error;

@@ -15,6 +15,7 @@
 #include <linux/limits.h>
 #include <map>
 #include <string>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -159,6 +160,9 @@ HFILE open_pending(LPSTR lpFileName, OFSTRUCT* info, bool carry)
             return refuse(dos::from_host_errno(errno));
         }
     }
+    // Held while it is written: a named temporary nobody holds is a killed copy's leftover,
+    // which the next reading of its directory removes (a file system without locks keeps it).
+    ::flock(pending.fd, LOCK_EX);
     auto& table = pending_destinations();
     HFILE handle = first_pending_handle;
     while (table.count(handle))

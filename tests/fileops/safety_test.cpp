@@ -7,6 +7,7 @@
 
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -167,4 +168,25 @@ TEST_F(SafetyTest, AcrossFileSystemsAMoveKeepsASourceChangedAfterItsCopy)
     command(root, CMD_MOVE);
     EXPECT_EQ(text("single.txt"), "one more");
     EXPECT_EQ(last_box().text, "Error removing original file!");
+}
+
+TEST_F(SafetyTest, LeftoversOfAKilledCopyGoAtTheNextUseOfTheirDirectory)
+{
+    // A killed copy's temporary, and one a running copy still holds (locked).
+    put("work/.tolvar-copy-k1ll3d", "half a file");
+    put("work/.tolvar-copy-runnin", "being written");
+    put("work/a.txt", "a");
+    int held = ::open((tree.drive_c() / "work/.tolvar-copy-runnin").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    HWND work = folder("work");
+    EXPECT_EQ(names(work), ".. a.txt") << "a temporary is never shown";
+    EXPECT_FALSE(exists("work/.tolvar-copy-k1ll3d"));
+    EXPECT_TRUE(exists("work/.tolvar-copy-runnin"));
+    ::close(held);
+
+    // A folder that holds only a leftover is deleted without a word.
+    put("only/.tolvar-copy-0ld0ne", "left behind");
+    EXPECT_EQ(DirDelete("c:\\only"), 0);
+    EXPECT_FALSE(exists("only"));
 }
