@@ -642,6 +642,11 @@ int MoveFileHeld(LPWindowMem lpSource, LPWindowMem lpDest, short x, short y, WOR
             continue;              /* drives are never copied or moved */
         if (Item.Kind == KIND_CONTAINER && strcmp(Item.Name, "..") == 0)
             continue;
+        if (Item.TooLong) {
+            PathTooLong();
+            Result = -1;
+            break;
+        }
         if (!ProgressStep(Item.Path))
             break;
 

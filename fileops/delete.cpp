@@ -56,8 +56,10 @@ HGLOBAL TakeItems(LPWindowMem lpWin, DWORD FAR *lpCount)
                 LPOpItem lpItem = &lpItems[n++];
                 size_t Len = strlen(lpIcon->Path);
                 lpItem->Drive = Len > 0 && lpIcon->Path[Len - 1] == ':';
-                if (lpItem->Drive || Len + strlen(lpIcon->Name) > 127) {
+                if (lpItem->Drive) {
                     CopyText(lpItem->Path, lpIcon->Path, sizeof(lpItem->Path));
+                } else if (Len + strlen(lpIcon->Name) > 127) {
+                    lpItem->TooLong = TRUE;     /* never its directory's path in its place */
                 } else {
                     strcpy(lpItem->Path, lpIcon->Path);
                     strcat(lpItem->Path, lpIcon->Name);
@@ -395,6 +397,11 @@ int DeleteFile(LPWindowMem lpWin)
             break;
         if (Item.Drive)
             continue;
+        if (Item.TooLong) {
+            PathTooLong();
+            Result = -1;
+            break;
+        }
         if (Item.Kind == KIND_CONTAINER) {
             unsigned Attrib = 0;
             HWND hOpen;

@@ -14,6 +14,7 @@ typedef struct tagOpItem {
     char  Name[13];
     short Kind;
     BOOL  Drive;         /* a drive icon of the drive window */
+    BOOL  TooLong;       /* its full path would pass 127 characters: Path is empty */
 } OpItem, FAR *LPOpItem;
 
 /* The selected items of a window, in selection order: a block of OpItem, *lpCount of them;

@@ -18,6 +18,7 @@ typedef struct tagTrashItem {
     char  Name[13];
     short Kind;
     BOOL  Drive;
+    BOOL  TooLong;
     HGLOBAL hNext;
 } TrashItem, FAR *LPTrashItem;
 
@@ -105,10 +106,13 @@ int MoveSelToTrash(LPWindowMem lpSource)
             continue;
         }
         memcpy(lpItem->Name, lpIcon->Name, sizeof(lpItem->Name) - 1);
-        memcpy(lpItem->Source, lpIcon->Path, sizeof(lpItem->Source) - 1);
-        if (strcmp(lpIcon->Path, lpIcon->Name) != 0
-            && strlen(lpItem->Source) + strlen(lpIcon->Name) < sizeof(lpItem->Source))
-            strcat(lpItem->Source, lpIcon->Name);
+        if (strcmp(lpIcon->Path, lpIcon->Name) != 0 && strlen(lpIcon->Path) + strlen(lpIcon->Name) > 127) {
+            lpItem->TooLong = TRUE;     /* never its directory's path in its place */
+        } else {
+            memcpy(lpItem->Source, lpIcon->Path, sizeof(lpItem->Source) - 1);
+            if (strcmp(lpIcon->Path, lpIcon->Name) != 0)
+                strcat(lpItem->Source, lpIcon->Name);
+        }
         lpItem->Kind = lpIcon->Kind;
         lpItem->Drive = lpIcon->Path[0] && lpIcon->Path[strlen(lpIcon->Path) - 1] == ':';
         GlobalUnlock(hIcon);
@@ -127,7 +131,10 @@ int MoveSelToTrash(LPWindowMem lpSource)
         LPTrashItem lpItem = (LPTrashItem)GlobalLock(hItem);
         HGLOBAL hNext = lpItem->hNext;
 
-        if (strcmp(lpItem->Name, "..") == 0 || lpItem->Drive || HoldsTrash(lpItem->Source, Trash))
+        if (lpItem->TooLong) {
+            PathTooLong();
+            NotMoved++;
+        } else if (strcmp(lpItem->Name, "..") == 0 || lpItem->Drive || HoldsTrash(lpItem->Source, Trash))
             NotMoved++;
         else if (MoveOne(lpItem->Source, lpItem->Name, lpItem->Kind == KIND_CONTAINER, FALSE, Trash) != 0)
             NotMoved++;

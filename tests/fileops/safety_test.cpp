@@ -190,3 +190,33 @@ TEST_F(SafetyTest, LeftoversOfAKilledCopyGoAtTheNextUseOfTheirDirectory)
     EXPECT_EQ(DirDelete("c:\\only"), 0);
     EXPECT_FALSE(exists("only"));
 }
+
+TEST_F(SafetyTest, AnItemWhosePathWouldPassTheLimitIsRefusedNeverItsDirectory)
+{
+    // A directory 119 characters long as DOS spells it, with a subdirectory inside.
+    std::string deep = "c:", host;
+    while (deep.size() < 118) {
+        deep += "\\abcdefgh";
+        host += "/abcdefgh";
+    }
+    put(host.substr(1) + "/subdirname/in.txt", "kept");
+    put("x/placeholder.txt", "p");
+    HWND root = open_c();
+    LONG n = index_of(root, "x");
+    ASSERT_GE(n, 0);
+    // Its icon as a window of that directory would hold it.
+    with_record(root, [&](LPWindowMem lpWin) {
+        HGLOBAL hIcon = GetIconHandle(lpWin, n);
+        LPIconRecord lpIcon = (LPIconRecord)GlobalLock(hIcon);
+        std::string dir = deep + "\\";
+        ASSERT_LT(dir.size(), sizeof(lpIcon->Path));
+        strcpy(lpIcon->Path, dir.c_str());
+        strcpy(lpIcon->Name, "subdirname");
+        GlobalUnlock(hIcon);
+    });
+    select(root, { "subdirname" });
+    answers->box("Warning!", "OK to delete selected file/directory?", IDYES);
+    command(root, CMD_DELETE);
+    EXPECT_EQ(last_box().text, "Path too long!");
+    EXPECT_EQ(text(host.substr(1) + "/subdirname/in.txt"), "kept");
+}
