@@ -106,7 +106,17 @@ static void FolderText(LPWindowMem lpWin)
 
     if (Drive >= 'a' && Drive <= 'z')
         Drive = (char)(Drive - 'a' + 'A');
-    getdfree((unsigned char)(Drive >= 'A' && Drive <= 'Z' ? Drive - 'A' + 1 : 0), &Free);
+    /* The shown folder's own file system: a drive's tree can hold mounts of other disks. */
+    if (lpWin->Type == WIN_FOLDER && lpWin->Path[0] && lpWin->Path[1] == ':') {
+        char Shown[132];
+        strncpy(Shown, lpWin->Path, 127);
+        Shown[127] = '\0';
+        if (!Shown[2])
+            strcat(Shown, "\\");
+        dos_getdfree_path(Shown, &Free);
+    } else {
+        getdfree((unsigned char)(Drive >= 'A' && Drive <= 'Z' ? Drive - 'A' + 1 : 0), &Free);
+    }
     if (Free.df_sclus == 0xFFFF)
         Length = snprintf(StatusBarText, sizeof(StatusBarText), "%c: drive not ready - ", Drive);
     else

@@ -1,5 +1,6 @@
 // Drives as the program asks about them: getdfree, GetDriveType, WNetGetConnection.
 #include <cstring>
+#include <string>
 
 #include <sys/statvfs.h>
 
@@ -8,24 +9,20 @@
 
 #include "dos/dos_error.h"
 #include "dos/drive_table.h"
+#include "dos/resolve.h"
 
 using namespace tolvar::dos;
 
-// getdfree: free space of a drive (0 the current drive, 1 A:) in clusters of df_sclus
-// sectors of df_bsec bytes, computed in 64 bits; where a count would not fit 32 bits the
-// cluster is made larger. For an unmapped drive or a failure df_sclus is 0xFFFF.
-void getdfree(unsigned char drive, struct dfree* dtable)
+namespace {
+
+// The figures of the file system that holds `host_path`.
+bool free_space_of(const std::string& host_path, struct dfree* dtable)
 {
-    if (!dtable)
-        return;
-    int index = drive == 0 ? current_drive() : drive - 1;
-    const drive_info* info = find_drive(index);
     struct statvfs fs;
-    if (!info || statvfs(info->host_root.c_str(), &fs) != 0) {
+    if (statvfs(host_path.c_str(), &fs) != 0) {
         std::memset(dtable, 0, sizeof *dtable);
         dtable->df_sclus = 0xFFFF;
-        fail(dos_failure(dos_invalid_drive));
-        return;
+        return false;
     }
     uint64_t unit = fs.f_frsize ? fs.f_frsize : fs.f_bsize;
     uint64_t total = uint64_t(fs.f_blocks) * unit;
@@ -41,6 +38,45 @@ void getdfree(unsigned char drive, struct dfree* dtable)
     dtable->df_avail = static_cast<unsigned>(avail / cluster);
     dtable->df_bsec = static_cast<unsigned>(sector);
     dtable->df_sclus = static_cast<unsigned>(sectors_per_cluster);
+    return true;
+}
+
+} // namespace
+
+// getdfree: free space of a drive (0 the current drive, 1 A:) in clusters of df_sclus
+// sectors of df_bsec bytes, computed in 64 bits; where a count would not fit 32 bits the
+// cluster is made larger. For an unmapped drive or a failure df_sclus is 0xFFFF.
+void getdfree(unsigned char drive, struct dfree* dtable)
+{
+    if (!dtable)
+        return;
+    int index = drive == 0 ? current_drive() : drive - 1;
+    const drive_info* info = find_drive(index);
+    if (!info) {
+        std::memset(dtable, 0, sizeof *dtable);
+        dtable->df_sclus = 0xFFFF;
+        fail(dos_failure(dos_invalid_drive));
+        return;
+    }
+    if (!free_space_of(info->host_root, dtable))
+        fail(dos_failure(dos_invalid_drive));
+}
+
+// dos_getdfree_path: getdfree of the file system that holds a directory, which need not be
+// its drive's (a drive's tree can hold mounts of other file systems).
+void dos_getdfree_path(const char* path, struct dfree* dtable)
+{
+    if (!dtable)
+        return;
+    resolved_path r;
+    if (failure f = resolve_path(path, path_use::existing, r)) {
+        std::memset(dtable, 0, sizeof *dtable);
+        dtable->df_sclus = 0xFFFF;
+        fail(f);
+        return;
+    }
+    if (!free_space_of(r.host, dtable))
+        fail(dos_failure(dos_invalid_drive));
 }
 
 // GetDriveType: DRIVE_REMOVABLE, DRIVE_FIXED, DRIVE_REMOTE or DRIVE_CDROM for a mapped

@@ -100,6 +100,9 @@ unsigned _dos_getfileattr(const char* path, unsigned* attribp);
 unsigned _dos_setfileattr(const char* path, unsigned attrib);
 
 void getdfree(unsigned char drive, struct dfree* dtable);
+/* getdfree of the file system that holds a directory (a mount inside a drive's tree counts as
+ * its own disk). */
+void dos_getdfree_path(const char* path, struct dfree* dtable);
 void getdate(struct date* datep);
 void gettime(struct time* timep);
 

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <regex>
 
+#include <sys/statvfs.h>
+
 #include <dos_runtime.h>
 
 #include "resources/ids.h"
@@ -169,6 +171,18 @@ TEST_F(StatusBar, TotalsOfHugeFilesAreSixtyFourBits)
     ASSERT_TRUE(std::regex_match(t, m, std::regex("C: ([0-9]+)KB free - 6442450941 bytes in 3 files and 1 dirs"))) << text();
     double shown = std::stod(m[1].str()), now = std::stod(kilobytes_free('c'));
     EXPECT_LT(std::abs(shown - now), now / 100 + 1024) << text();
+}
+
+TEST_F(StatusBar, TheFreeSpaceIsThatOfTheShownFoldersOwnFileSystem)
+{
+    // A folder of drive c: that lies on another file system, one that never has free space.
+    struct statvfs other;
+    if (::statvfs("/proc/sys/fs", &other) != 0 || other.f_bavail != 0 || kilobytes_free('c') == "0")
+        GTEST_SKIP() << "no file system without free space to mount in drive c:";
+    fs::create_directory_symlink("/proc/sys/fs", tree.drive_c() / "procfs");
+    HWND w = folder("procfs");
+    click_empty(w);
+    EXPECT_EQ(text().rfind("C: 0KB free - ", 0), 0u) << text();
 }
 
 TEST_F(StatusBar, DateAndTimeTexts)
