@@ -3,7 +3,7 @@
 #   O object source          an object file and the source it was compiled from
 #   I object file            a file the compiler read for that object (from its dependency output)
 #   S object type symbol     a symbol of the object, as nm gives it (type U: used, not defined)
-#   M symbol demangled       the readable name of a used symbol
+#   M symbol demangled       the readable name of a symbol
 # With mode=objects it prints the objects whose symbols are wanted, and stops there.
 # Otherwise it prints each fault on a line of its own and a summary; exit status 1 on a fault.
 
@@ -13,8 +13,14 @@ function fail(message) {
     exit 2
 }
 
+# A rule's head ends at the first colon followed by a blank or the end of the line (a
+# namespace's own colons are followed by its name).
+function head_end(line) {
+    return match(line, /:([ \t]|$)/)
+}
+
 function words_after_colon(line, list,    rest) {
-    rest = substr(line, index(line, ":") + 1)
+    rest = substr(line, head_end(line) + 1)
     return split(rest, list, " ")
 }
 
@@ -31,6 +37,17 @@ function path_of(file,    best, p, candidate) {
     }
     cached_path[file] = best
     return best
+}
+
+# The namespace the definitions of a file belong in, or "" for none named.
+function namespace_of(file,    candidate) {
+    candidate = file
+    while (candidate != "") {
+        if (candidate in path_namespace) return path_namespace[candidate]
+        if (index(candidate, "/") == 0) return ""
+        sub(/\/[^\/]*$/, "", candidate)
+    }
+    return ""
 }
 
 function outside(file,    candidate) {
@@ -86,8 +103,8 @@ FILENAME == rules {
     line = $0
     sub(/#.*/, "", line)
     if (line ~ /^[ \t]*$/) next
-    if (index(line, ":") == 0) fail("a rule needs a colon: " $0)
-    head = substr(line, 1, index(line, ":") - 1)
+    if (head_end(line) == 0) fail("a rule needs a colon: " $0)
+    head = substr(line, 1, head_end(line) - 1)
     gsub(/^[ \t]+|[ \t]+$/, "", head)
     n = words_after_colon(line, list)
     if (head ~ /^(stand-in|program|entry) [^ ]+$/) {
@@ -101,6 +118,9 @@ FILENAME == rules {
         }
     } else if (head == "interface") {
         for (i = 1; i <= n; i++) { path_layer[list[i]] = "(interface)"; interface_path[list[i]] = 1 }
+    } else if (head ~ /^namespace tolvar(::[a-z_]+)+$/) {
+        split(head, h, " ")
+        for (i = 1; i <= n; i++) path_namespace[list[i]] = h[2]
     } else if (head == "circles allowed") {
         for (i = 1; i <= n; i++) circles_allowed[list[i]] = 1
     } else if (head == "outside") {
@@ -155,6 +175,7 @@ $1 == "S" {
         if (!($4 in defined_path) || layer_rank[path_layer[p]] < layer_rank[path_layer[defined_path[$4]]])
             defined_path[$4] = p
         defined_in[$4, p] = 1
+        if ($3 ~ /^[TDRB]$/) strong[++strong_count] = $2 SUBSEP $4
     }
     next
 }
@@ -183,6 +204,18 @@ END {
             continue
         }
         depend("call", source, from, to, name " (defined in " to ")")
+    }
+
+    # Each layer's own definitions in its own namespace (weak ones are inline code of any
+    # namespace, emitted wherever it is used).
+    for (i = 1; i <= strong_count; i++) {
+        split(strong[i], d, SUBSEP)
+        source = object_source[d[1]]
+        own_namespace = namespace_of(source)
+        name = (d[2] in readable) ? readable[d[2]] : d[2]
+        if (own_namespace == "" || name !~ /^tolvar::/) continue
+        if (index(name, own_namespace "::") != 1)
+            fault("wrong namespace: " source " defines " name " (" own_namespace " is its own)")
     }
 
     # Circles between the paths of one layer: an arrow from a to b where b also reaches a.

@@ -76,8 +76,8 @@ BEGIN { OFS = "\t" }
     if (n == 2) print "S", object, f[1], f[2]
     else if (n >= 3) print "S", object, f[2], f[3]
 }' >"$work/symbols"
-awk -F '\t' '$3 == "U" { print $4 }' "$work/symbols" | sort -u >"$work/used"
-c++filt <"$work/used" | paste "$work/used" - | sed 's/^/M\t/' >"$work/names"
+awk -F '\t' '{ print $4 }' "$work/symbols" | sort -u >"$work/mangled"
+c++filt <"$work/mangled" | paste "$work/mangled" - | sed 's/^/M\t/' >"$work/names"
 
 awk -v rules="$rules" -v strict="$strict" -f "$here/check_layers.awk" \
     "$rules" "$work/deps" "$work/symbols" "$work/names"

@@ -3,8 +3,8 @@
 # dependencies down, sideways and through the interface pass; then every way a dependency can
 # point the wrong way is planted (an include spelled from the repository root, an include in
 # angle brackets, a declaration written by hand and called, an upward call through the
-# interface, a circle inside a layer, the program calling an internal, a file in no layer),
-# and each is named.
+# interface, a circle inside a layer, the program calling an internal, a file in no layer, a
+# definition in another layer's namespace), and each is named.
 set -u
 check=$1
 tree=$(mktemp -d)
@@ -18,6 +18,11 @@ stand-in host: platform/host
 stand-in kernel-dos: platform/kernel platform/dos
 stand-in user-gdi: platform/gdi platform/user
 interface: platform/include
+namespace tolvar::host: platform/host
+namespace tolvar::kernel: platform/kernel
+namespace tolvar::dos: platform/dos
+namespace tolvar::gdi: platform/gdi
+namespace tolvar::user: platform/user
 program program: fileops windows
 circles allowed: program
 outside: build'
@@ -96,10 +101,11 @@ put fileops/copy.cpp '#include <windows.h>
 #include "fileops/copy.h"
 #include "windows/folder.h"
 void CopyItems() { PaintWindow(); RepaintFolders(); tolvar::dos::cached_names(); }'
-# DOS includes USER in angle brackets.
+# DOS includes USER in angle brackets, and defines a routine in USER's namespace.
 put platform/dos/clock.cpp '#include <windows.h>
 #include <user/wm.h>
-namespace tolvar::dos { unsigned ticks() { return GetTickCount(); } }'
+namespace tolvar::dos { unsigned ticks() { return GetTickCount(); } }
+namespace tolvar::user { int stray_helper() { return 1; } }'
 # DOS declares a USER routine by hand and calls it: no include to see.
 put platform/dos/files.cpp '#include "kernel/memory.h"
 #include "dos/name_cache.h"
@@ -132,7 +138,15 @@ for want in "internal include: fileops/copy.cpp -> platform/dos/name_cache.h" \
             "circle in layer kernel-dos: platform/dos -> platform/kernel (platform/dos/files.cpp -> platform/kernel/memory.h)" \
             "internal call: windows/folder.cpp -> tolvar::host::trace() (defined in platform/host)" \
             "in no layer: platform/extra/stray.cpp" \
-            "8 faults"; do
+            "wrong namespace: platform/dos/clock.cpp defines tolvar::user::stray_helper() (tolvar::dos is its own)" \
+            "9 faults"; do
     case $out in *"$want"*) ;; *) fail "missing '$want' in: $out" ;; esac
 done
+
+# A rule file it cannot read is refused with the line, not taken for a tree without faults.
+printf 'stand-in stray platform/extra\n' >>"$src/tools/layers"
+out=$("$check" "$src/build" 2>&1)
+status=$?
+[ $status -eq 2 ] || fail "a broken rule file gave status $status: $out"
+case $out in *"tools/layers:14: a rule needs a colon: stand-in stray platform/extra"*) ;; *) fail "unexpected message: $out" ;; esac
 echo "ok"
