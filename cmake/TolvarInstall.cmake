@@ -1,6 +1,7 @@
 # Installing: the program, the manual, the man page, the desktop entry with the program's icon
-# in the icon theme's sizes, and the X session entry, in their freedesktop places under the
-# prefix; and the Debian package (scripts/package runs CPack).
+# in the icon theme's sizes, the X session entry with its session command, the window manager's
+# configuration and theme, in their freedesktop places under the prefix; and the Debian package
+# (scripts/package runs CPack).
 include(GNUInstallDirs)
 
 set(TOLVAR_ICON_SIZES 16 22 24 32 48 64 128 256)
@@ -44,9 +45,27 @@ foreach(page tolvar.1 changelog)
     VERBATIM)
   list(APPEND tolvar_install_outputs ${tolvar_install_dir}/${page}.gz)
 endforeach()
+# The session's window-manager theme, read from the stand-in's own drawing of a frame.
+add_executable(tolvar_openbox_theme ${CMAKE_CURRENT_SOURCE_DIR}/tools/openbox_theme/openbox_theme.cpp)
+target_link_libraries(tolvar_openbox_theme PRIVATE platform)
+target_include_directories(tolvar_openbox_theme PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/platform)
+tolvar_warnings(tolvar_openbox_theme)
+set(tolvar_theme_dir ${tolvar_install_dir}/theme)
+add_custom_command(
+  OUTPUT ${tolvar_theme_dir}/themerc
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${tolvar_theme_dir}
+  COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0 $<TARGET_FILE:tolvar_openbox_theme> ${tolvar_theme_dir}
+  DEPENDS tolvar_openbox_theme
+  COMMENT "Drawing the session's window-manager theme"
+  VERBATIM)
+list(APPEND tolvar_install_outputs ${tolvar_theme_dir}/themerc)
 add_custom_target(tolvar_install_files ALL DEPENDS ${tolvar_install_outputs})
 
 install(TARGETS tolvar RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(PROGRAMS ${CMAKE_CURRENT_SOURCE_DIR}/docs/install/tolvar-session DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(DIRECTORY ${tolvar_theme_dir}/ DESTINATION ${CMAKE_INSTALL_DATADIR}/themes/Tolvar/openbox-3)
+install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/docs/install/openbox-rc.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/tolvar/openbox RENAME rc.xml)
 install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/docs/index.html
               ${CMAKE_CURRENT_SOURCE_DIR}/docs/install/copyright
         DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/tolvar)
@@ -76,7 +95,7 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION x11)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-wine, xdg-utils")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-wine, xdg-utils, openbox")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 include(CPack)

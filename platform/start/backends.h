@@ -13,8 +13,9 @@ std::unique_ptr<host::backend> make_headless_backend();
 // Null, with the reason in `error`, when SDL cannot start or there is no display. With
 // `fullscreen` the window covers the display; with `auto_size` the desktop's size (width and
 // height, set on success) comes from the display (fit_screen). A scale (`scale` above 0) too
-// large for the display is brought down to the largest that fits, and `warning` says so.
+// large for the display is brought down to the largest that fits, and `warning` says so. A
+// `desktop_window` (the shell on the full screen) is the display's desktop window, below all others.
 std::unique_ptr<host::backend> make_sdl_backend(int& width, int& height, int scale, bool fullscreen, bool auto_size,
-                                          std::string& error, std::string& warning);
+                                          std::string& error, std::string& warning, bool desktop_window = false);
 
 } // namespace tolvar::start

@@ -15,6 +15,7 @@
 #include "start/options.h"
 #include "start/script.h"
 #include "start/settings.h"
+#include "start/x_desktop.h"
 #include "user/event_loop.h"
 #include "user/desktop_life.h"
 
@@ -94,9 +95,13 @@ bool start_desktop_host(const options& given, std::string& message, int& exit_co
         // cannot show it says why instead of ending at once without a word.
         std::string error = "neither DISPLAY nor WAYLAND_DISPLAY is set";
         std::string warning;
+        // The session's desktop window is made once the window manager has the screen: a
+        // window mapped while it takes over may never be shown.
+        if (given.session && display_available() && !start::wait_for_window_manager(10))
+            std::fprintf(stderr, "tolvar: no window manager took the screen: the session goes on without one\n");
         if (display_available())
             the_backend = make_sdl_backend(width, height, given.scale, given.fullscreen, given.screen_auto,
-                                           error, warning);
+                                           error, warning, given.shell && given.fullscreen);
         if (!warning.empty())
             std::fprintf(stderr, "tolvar: %s\n", warning.c_str());
         if (!the_backend && given.script_path.empty()) {

@@ -24,6 +24,7 @@ struct options {
     bool shell = false;               // run as the system shell, whatever system.ini says
     bool fullscreen = false;          // the SDL window covers the display
     bool screen_auto = false;         // the desktop's size from the display (--screen auto)
+    bool session = false;             // the whole desktop session: host windows close at the end
 };
 
 enum class parse_outcome { run, exit_success, exit_usage };

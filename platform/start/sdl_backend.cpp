@@ -379,8 +379,13 @@ bool start_video(std::string& error)
 } // namespace
 
 std::unique_ptr<host::backend> make_sdl_backend(int& width, int& height, int scale, bool fullscreen, bool auto_size,
-                                          std::string& error, std::string& warning)
+                                          std::string& error, std::string& warning, bool desktop_window)
 {
+    // The desktop of a session: the window manager keeps it below every other window, without
+    // a frame and out of its task lists. It is a borderless window the size of the display,
+    // not one in the full-screen state, which a window manager raises above the others.
+    if (desktop_window)
+        SDL_SetHint(SDL_HINT_X11_WINDOW_TYPE, "_NET_WM_WINDOW_TYPE_DESKTOP");
     if (!start_video(error))
         return nullptr;
     if (auto_size) {
@@ -409,9 +414,11 @@ std::unique_ptr<host::backend> make_sdl_backend(int& width, int& height, int sca
             scale = 1;
         }
     }
-    SDL_Window* window = SDL_CreateWindow("Tolvar", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                          width * scale, height * scale,
-                                          fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : SDL_WINDOW_RESIZABLE);
+    SDL_Rect display{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width * scale, height * scale};
+    if (desktop_window && SDL_GetDisplayBounds(0, &display) != 0)
+        display = SDL_Rect{0, 0, width * scale, height * scale};
+    Uint32 flags = desktop_window ? SDL_WINDOW_BORDERLESS : fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : SDL_WINDOW_RESIZABLE;
+    SDL_Window* window = SDL_CreateWindow("Tolvar", display.x, display.y, display.w, display.h, flags);
     if (!window) {
         error = SDL_GetError();
         SDL_Quit();

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The Debian package, made by CPack from a build tree: it depends on the run-time libraries,
-# fonts-wine and xdg-utils; unpacked with dpkg-deb -x into a temporary directory, its program
+# fonts-wine, xdg-utils and openbox; unpacked with dpkg-deb -x into a temporary directory, its program
 # runs headless on a script and finds its manual; lintian, where installed, reports no error.
 # Usage: package.sh BUILD_DIR [PACKAGE.deb]. Exit 77 (skipped) without dpkg-deb or
 # dpkg-shlibdeps. Without a package given, one is made from BUILD_DIR.
@@ -22,7 +22,7 @@ if [ -z "$deb" ]; then
 fi
 
 depends=$(dpkg-deb -f "$deb" Depends)
-for needed in fonts-wine xdg-utils libsdl2 libpng libc6 libstdc++6; do
+for needed in fonts-wine xdg-utils openbox libx11-6 libsdl2 libpng libc6 libstdc++6; do
     grep -q "$needed" <<< "$depends" || fail "the package does not depend on $needed: $depends"
 done
 [ "$(dpkg-deb -f "$deb" Package)" = tolvar ] || fail "the package is not named tolvar"
