@@ -7,7 +7,7 @@ jobs=${TOLVAR_JOBS:-$(nproc 2>/dev/null || echo 2)}
 run_packages=(cmake ninja-build g++ pkg-config libsdl2-dev libx11-dev libmspack-dev libpng-dev fonts-wine
               binutils-mingw-w64-x86-64 xdg-utils)
 test_packages=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev icoutils libfreetype-dev
-               mscompress attr xvfb xauth x11-utils dpkg-dev openbox x11-apps xdotool)
+               mscompress attr xvfb xauth x11-utils x11-xkb-utils libxtst-dev dpkg-dev openbox x11-apps xdotool)
 
 # install_missing PACKAGE...: installs through apt-get whatever is not installed yet.
 install_missing() {

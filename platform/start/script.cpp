@@ -357,6 +357,8 @@ struct step {
     UINT vk = 0;
     uint32_t ms = 0;
     int notches = 0;   // wheel
+    bool text_follows = false;   // key: its character comes as a character step
+    std::string text = {};       // character: UTF-8
     const script_command* source = nullptr;
 };
 
@@ -442,6 +444,41 @@ private:
         }
     }
 
+    // UTF-8 text as a keyboard with text input types it: a character of the US layout is its
+    // key (with Shift) and, between its press and its release, the character itself; any
+    // other character comes as text alone.
+    void type_text(const std::string& text)
+    {
+        for (size_t i = 0; i < text.size();) {
+            unsigned char lead = static_cast<unsigned char>(text[i]);
+            size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+            length = std::min(length, text.size() - i);
+            step character{step::character};
+            character.text = text.substr(i, length);
+            i += length;
+            UINT vk;
+            bool shift;
+            if (length != 1 || !key_for_character(character.text[0], vk, shift)) {
+                steps_.push_back(character);
+                continue;
+            }
+            auto push = [&](UINT key, bool down, bool text_follows) {
+                step s{step::key};
+                s.vk = key;
+                s.down = down;
+                s.text_follows = text_follows;
+                steps_.push_back(s);
+            };
+            if (shift)
+                push(VK_SHIFT, true, true);
+            push(vk, true, true);
+            steps_.push_back(character);
+            push(vk, false, true);
+            if (shift)
+                push(VK_SHIFT, false, true);
+        }
+    }
+
     void expand(const script_command& c)
     {
         const std::vector<int>& n = c.numbers;
@@ -514,21 +551,7 @@ private:
             keys(c.keys, true, true);
             break;
         case script_op::type:
-            for (char ch : c.text) {
-                UINT vk;
-                bool shift;
-                if (key_for_character(ch, vk, shift)) {
-                    key_chord k;
-                    if (shift)
-                        k.modifiers.push_back(VK_SHIFT);
-                    k.key = vk;
-                    keys(k, true, true);
-                } else {
-                    step s{step::character};
-                    s.vk = static_cast<unsigned char>(ch);
-                    steps_.push_back(s);
-                }
-            }
+            type_text(c.text);
             break;
         case script_op::drop: {
             // Files dragged in from another program arrive where its drag left the pointer.
@@ -558,10 +581,10 @@ private:
                                 s.x, s.y);
             break;
         case step::key:
-            user::inject_key(s.vk, s.down);
+            user::inject_key(s.vk, s.down, s.text_follows);
             break;
         case step::character:
-            user::inject_char(static_cast<unsigned char>(s.vk));
+            user::inject_text(s.text);
             break;
         case step::wheel:
             user::inject_wheel(s.x, s.y, s.notches * WHEEL_DELTA);

@@ -11,6 +11,7 @@
 #include <condition_variable>
 #include <map>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -279,8 +280,11 @@ private:
         }
         case SDL_KEYDOWN:
         case SDL_KEYUP:
-            if (UINT vk = vk_of(e.key.keysym.sym))
-                user::inject_key(vk, e.type == SDL_KEYDOWN);
+            key(e.key);
+            break;
+        case SDL_TEXTINPUT:
+            if (typed_text(e.text.text))
+                user::inject_text(e.text.text);
             break;
         case SDL_DROPFILE:
             if (e.drop.file) {
@@ -303,6 +307,81 @@ private:
         default:
             break;
         }
+    }
+
+    // A key into the input path; printable characters come from text input, as the keyboard
+    // layout gives them. The right Alt key is AltGr on many layouts: it counts as Alt only once
+    // a key pressed with it gives no character of its own (or it is released alone), so that
+    // AltGr with a key types a character and never a mnemonic.
+    void key(const SDL_KeyboardEvent& k)
+    {
+        bool down = k.type == SDL_KEYDOWN;
+        SDL_Keycode sym = k.keysym.sym;
+        if (sym == SDLK_RALT) {
+            if (down && !k.repeat) {
+                right_alt_ = right_alt::pending;
+            } else if (!down) {
+                if (right_alt_ == right_alt::pending)
+                    user::inject_key(VK_MENU, true, true);   // tapped alone: the menu
+                if (right_alt_ != right_alt::altgr)
+                    user::inject_key(VK_MENU, false, true);
+                right_alt_ = right_alt::up;
+            }
+            return;
+        }
+        bool modifier = sym == SDLK_LSHIFT || sym == SDLK_RSHIFT || sym == SDLK_LCTRL || sym == SDLK_RCTRL
+                        || sym == SDLK_LALT || sym == SDLK_CAPSLOCK;
+        if (down && !modifier && right_alt_ != right_alt::up && right_alt_ != right_alt::alt) {
+            SDL_Event next;
+            bool character = SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_TEXTINPUT, SDL_TEXTINPUT) == 1
+                             && !is_own_character(sym, next.text.text);
+            if (character) {
+                right_alt_ = right_alt::altgr;
+            } else {
+                if (right_alt_ == right_alt::pending || right_alt_ == right_alt::altgr)
+                    user::inject_key(VK_MENU, true, true);
+                right_alt_ = right_alt::alt;
+            }
+        }
+        if (down)
+            last_key_ = sym;
+        if (UINT vk = vk_of(sym))
+            user::inject_key(vk, down, true);
+    }
+
+    // Whether `text` is what the key gives without modifiers (or with Shift, for a letter).
+    static bool is_own_character(SDL_Keycode sym, const std::string& text)
+    {
+        if (sym <= 0 || (sym & SDLK_SCANCODE_MASK))
+            return false;
+        // A printable key's keycode is its character without modifiers, a code point.
+        auto code = static_cast<uint32_t>(sym);
+        std::string own;
+        if (code < 0x80) {
+            own = std::string(1, static_cast<char>(code));
+        } else if (code < 0x800) {
+            own = {static_cast<char>(0xC0 | (code >> 6)), static_cast<char>(0x80 | (code & 0x3F))};
+        } else {
+            own = {static_cast<char>(0xE0 | ((code >> 12) & 0x0F)), static_cast<char>(0x80 | ((code >> 6) & 0x3F)),
+                   static_cast<char>(0x80 | (code & 0x3F))};
+        }
+        std::string shifted = own;
+        if (code >= 'a' && code <= 'z')
+            shifted[0] = static_cast<char>(code - 'a' + 'A');
+        return text == own || text == shifted;
+    }
+
+    // Whether text input is typed text. With Ctrl (a shortcut) it is not; with Alt it is only
+    // when the layout made another character of the key (AltGr): Alt with the key's own
+    // character is a mnemonic, which WM_SYSCHAR serves.
+    bool typed_text(const char* text) const
+    {
+        SDL_Keymod mods = SDL_GetModState();
+        if ((mods & KMOD_CTRL) && !(mods & KMOD_ALT))
+            return false;
+        if (!(mods & KMOD_ALT))
+            return true;
+        return !is_own_character(last_key_, text);
     }
 
     SDL_Cursor* make_cursor(HCURSOR cursor)
@@ -343,6 +422,10 @@ private:
     std::map<HCURSOR, SDL_Cursor*> cursors_;
     std::vector<std::string> dropped_;
     POINT pointer_{0, 0};
+    SDL_Keycode last_key_ = 0;   // the last key pressed, for the text that follows it
+    // The right Alt key: up; down with no key since; down and Alt (sent to the input path);
+    // down and AltGr (not sent).
+    enum class right_alt { up, pending, alt, altgr } right_alt_ = right_alt::up;
 };
 
 // SDL with a video driver that shows a window to the user. Left to itself, SDL falls back on
@@ -445,6 +528,7 @@ std::unique_ptr<host::backend> make_sdl_backend(int& width, int& height, int sca
         return nullptr;
     }
     SDL_EventState(SDL_DROPFILE, SDL_ENABLE);
+    SDL_StartTextInput();
     return std::make_unique<sdl_backend>(window, renderer, texture);
 }
 

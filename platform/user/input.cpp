@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <deque>
 
+#include "dos/code_page.h"
+#include "host/trace.h"
 #include "kernel/program_time.h"
 #include "user/input.h"
 #include "user/wm.h"
@@ -20,8 +22,14 @@ struct raw_event {
     mouse_button button = mouse_button::left;
     UINT vk = 0;
     int delta = 0;   // wheel: signed distance, WHEEL_DELTA a notch
+    bool text_follows = false;   // key: its character comes as text
     DWORD time = 0;
 };
+
+// Bit 25 of a key message's lParam, unused by Windows: the key's printable character comes
+// as text of its own (see inject_key).
+constexpr uint32_t key_text_follows_bit = 1u << 25;
+unsigned beeps = 0;
 
 std::deque<raw_event> events;
 BYTE sync_keys[256];    // as of the last message taken
@@ -163,6 +171,8 @@ bool convert(const raw_event& e, MSG& out, bool take, bool& eaten)
         uint32_t lp = 1u | ((e.vk & 0xFFu) << 16);
         if (alt)
             lp |= 1u << 29;
+        if (e.text_follows)
+            lp |= key_text_follows_bit;
         if (!down)
             lp |= (1u << 30) | (1u << 31);
         out.lParam = static_cast<LPARAM>(lp);
@@ -382,11 +392,28 @@ void inject_wheel(int x, int y, int delta)
     push(e);
 }
 
-void inject_key(UINT vkey, bool down)
+void inject_key(UINT vkey, bool down, bool text_follows)
 {
     raw_event e{down ? raw_kind::key_down : raw_kind::key_up};
     e.vk = vkey & 0xFF;
+    e.text_follows = text_follows;
     push(e);
+}
+
+void inject_text(std::string_view utf8)
+{
+    for (size_t i = 0; i < utf8.size();) {
+        unsigned char lead = static_cast<unsigned char>(utf8[i]);
+        size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+        length = std::min(length, utf8.size() - i);
+        std::string one;
+        if (dos::host_to_1252(utf8.substr(i, length), one) && one.size() == 1
+            && static_cast<unsigned char>(one[0]) >= 0x20 && one[0] != 0x7F)
+            inject_char(static_cast<unsigned char>(one[0]));
+        else
+            MessageBeep(MB_OK);
+        i += length;
+    }
 }
 
 void inject_char(unsigned char ch)
@@ -397,6 +424,7 @@ void inject_char(unsigned char ch)
 }
 
 bool input_pending() { return !events.empty(); }
+unsigned beep_count() { return beeps; }
 POINT pointer_position() { return async_pos; }
 
 void set_drop_handler(drop_handler handler) { on_drop = handler; }
@@ -455,8 +483,14 @@ int WINAPI GetAsyncKeyState(int vkey)
 UINT WINAPI GetDoubleClickTime(void) { return double_click_ms; }
 void WINAPI SetDoubleClickTime(UINT uInterval) { double_click_ms = uInterval ? uInterval : 500; }
 
-/* MessageBeep: the desktop has no sound; nothing happens. */
-void WINAPI MessageBeep(UINT) {}
+/* MessageBeep: the desktop has no sound of its own: the beep is counted and written to the
+ * trace ("beep" and the sound's type). */
+void WINAPI MessageBeep(UINT uType)
+{
+    ++beeps;
+    if (tolvar::host::tracing())
+        tolvar::host::trace("beep", {std::to_string(uType)});
+}
 
 /* SetCursor: shows a cursor (0 hides it) and gives the previous one. */
 HCURSOR WINAPI SetCursor(HCURSOR hcur)

@@ -270,7 +270,10 @@ int key_char(UINT vk, bool shift, bool ctrl, bool caps)
 
 /* TranslateMessage: for WM_KEYDOWN and WM_SYSKEYDOWN of a key that gives a character (with
  * the shift, Ctrl and Caps Lock states of the message), puts WM_CHAR or WM_SYSCHAR first in
- * the queue. Ctrl with a letter gives 1 to 26. TRUE when a character was made. */
+ * the queue. Ctrl with a letter gives 1 to 26. A key whose printable character comes as text
+ * of its own (bit 25 of lParam, set by the input path) makes no WM_CHAR: only the control
+ * characters (Enter, Escape, Tab, Backspace, Ctrl with a letter) and WM_SYSCHAR. TRUE when a
+ * character was made. */
 BOOL WINAPI TranslateMessage(const MSG* lpmsg)
 {
     if (!lpmsg || (lpmsg->message != WM_KEYDOWN && lpmsg->message != WM_SYSKEYDOWN))
@@ -280,6 +283,9 @@ BOOL WINAPI TranslateMessage(const MSG* lpmsg)
     bool caps = (GetKeyState(VK_CAPITAL) & 1) != 0;
     int ch = key_char(lpmsg->wParam, shift, ctrl, caps);
     if (!ch)
+        return FALSE;
+    bool text_follows = (static_cast<uint32_t>(lpmsg->lParam) & (1u << 25)) != 0;
+    if (text_follows && lpmsg->message == WM_KEYDOWN && ch >= 0x20 && ch != 0x7F)
         return FALSE;
     MSG m = *lpmsg;
     m.message = lpmsg->message == WM_SYSKEYDOWN ? WM_SYSCHAR : WM_CHAR;

@@ -1,5 +1,5 @@
 // A small program on the stand-in for the end-to-end tests: a main window that reports
-// characters, wheel turns, timer ticks and drops on standard output and puts up a message box on F2, and a
+// characters (WM_CHAR, WM_SYSCHAR), wheel turns, timer ticks and drops on standard output and puts up a message box on F2, and a
 // 40-pixel button that moves with the system's move loop on a 20-pixel grid. It starts like the real binary.
 #include <cstdio>
 
@@ -22,6 +22,10 @@ LRESULT CALLBACK main_proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         std::printf("char %u\n", static_cast<unsigned>(wParam));
         std::fflush(stdout);
         return 0;
+    case WM_SYSCHAR:
+        std::printf("syschar %u\n", static_cast<unsigned>(wParam));
+        std::fflush(stdout);
+        return DefWindowProc(hwnd, msg, wParam, lParam);
     case WM_TIMER:
         std::printf("tick %d\n", ++ticks);
         std::fflush(stdout);

@@ -94,6 +94,25 @@ TEST_F(Scripts, InputThroughTheRealPath)
     EXPECT_EQ(r.trace.find("exit\t"), std::string::npos);
 }
 
+TEST_F(Scripts, TypeTakesUtf8TextThroughTextInput)
+{
+    // "Café", a blank, a Japanese character (no code page 1252 character: refused with a beep),
+    // the euro sign (0x80 in code page 1252); then a mnemonic and the control keys.
+    run_result r = run("type Caf\xC3\xA9 \xE6\x97\xA5\xE2\x82\xAC\n"
+                       "key alt+x\n"
+                       "key enter\n"
+                       "key escape\n"
+                       "key tab\n"
+                       "key backspace\n"
+                       "key ctrl+a\n"
+                       "close Probe\n"
+                       "wait 10\n");
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(r.out, "char 67\nchar 97\nchar 102\nchar 233\nchar 32\nchar 128\nsyschar 120\n"
+                     "char 13\nchar 27\nchar 9\nchar 8\nchar 1\n");
+    EXPECT_NE(r.trace.find("beep\t0\n"), std::string::npos) << r.trace;
+}
+
 TEST_F(Scripts, TheWheelTurnsNotchesAtAPoint)
 {
     run_result r = run("wheel 200 210 -2\n"

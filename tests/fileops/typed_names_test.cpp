@@ -5,6 +5,8 @@
 
 #include <dos_host_name.h>
 
+#include "user/input.h"
+
 using namespace fileops_test;
 
 namespace {
@@ -205,4 +207,28 @@ TEST_F(TypedNames, RenameRefusesWhatTheHostRefuses)
     command(w, CMD_RENAME);
     EXPECT_EQ(last_box().text, "Error:  The source file could not be found.");
     EXPECT_EQ(host_names("f"), (std::vector<std::string>{ "Tax Papers.txt", "a.txt" }));
+}
+
+TEST_F(TypedNames, TypedThroughTheKeyboardIntoTheDialog)
+{
+    // Keys and the text the layout gives for them, as the SDL backend delivers them: "Café
+    // Noir", then Enter.
+    file("k/a.txt");
+    HWND k = folder("k");
+    answers->by_steps("Create Directory");
+    desk->when_waiting([] {
+        const char* typed[] = { "C", "a", "f", "\xC3\xA9", " ", "N", "o", "i", "r" };
+        for (const char* text : typed) {
+            UINT vk = text[0] == ' ' ? VK_SPACE : static_cast<unsigned char>(text[0]) < 0x80 ? toupper(text[0]) : '2';
+            tolvar::user::inject_key(vk, true, true);
+            tolvar::user::inject_text(text);
+            tolvar::user::inject_key(vk, false, true);
+        }
+        tolvar::user::inject_key(VK_RETURN, true, true);
+        tolvar::user::inject_key(VK_RETURN, false, true);
+    });
+    size_t before = box_count();
+    command(k, CMD_CREATEDIR);
+    EXPECT_EQ(boxes_since(before), std::vector<std::string>{});
+    EXPECT_EQ(host_names("k"), (std::vector<std::string>{ "Caf\xC3\xA9 Noir", "a.txt" }));
 }

@@ -234,6 +234,38 @@ TEST_F(Input, KeysGoToTheFocusAndTranslateToCharacters)
     log.hook = nullptr;
 }
 
+TEST_F(Input, TextInputGivesTheCharactersAndKeysNoSecondOne)
+{
+    HWND w = window_at(0, 0);
+    auto press = [](UINT vk, const char* text) {
+        tolvar::user::inject_key(vk, true, true);
+        if (text)
+            tolvar::user::inject_text(text);
+        tolvar::user::inject_key(vk, false, true);
+    };
+    unsigned beeps = tolvar::user::beep_count();
+    press('2', "\xC3\xA9");        // the key of "2" gives "é" on this layout
+    press(0xDD, nullptr);           // a dead key: no text yet
+    press('E', "\xC3\xAA");        // ... which composes with the next one: "ê"
+    press(VK_SPACE, " ");
+    press('J', "\xE6\x97\xA5");    // no code page 1252 character: refused with a beep
+    press(VK_RETURN, nullptr);      // control keys still come from the keys
+    press(VK_BACK, nullptr);
+    desktop.key_down(VK_CONTROL);
+    press('A', nullptr);
+    desktop.key_up(VK_CONTROL);
+    desktop.key_down(VK_MENU);
+    press('F', nullptr);            // Alt with a letter: the mnemonic (the backend sends no text)
+    desktop.key_up(VK_MENU);
+    ASSERT_TRUE(desktop.pump());
+    std::vector<WPARAM> chars;
+    for (const logged& e : log.entries)
+        if ((e.msg == WM_CHAR || e.msg == WM_SYSCHAR) && e.hwnd == w)
+            chars.push_back(e.msg == WM_SYSCHAR ? 0x1000 + e.wParam : e.wParam);
+    EXPECT_EQ(chars, (std::vector<WPARAM>{0xE9, 0xEA, ' ', '\r', 8, 1, 0x1000 + 'f'}));
+    EXPECT_EQ(tolvar::user::beep_count(), beeps + 1);
+}
+
 TEST_F(Input, TimersFireInProgramTimeWithoutPilingUp)
 {
     HWND w = window_at(0, 0);
