@@ -85,10 +85,12 @@ gdi::region visible_region(window* w, bool client_only, bool clip_children)
             return result;
         c = p;
     }
+    // Children show only inside the client area: the frame under a child that reaches past
+    // it (a status bar's outer lines) stays the frame's to draw.
     if (clip_children && !(w->style & WS_MINIMIZE))
         for (HWND h : w->children)
             if (window* c = find(h); c && (c->style & WS_VISIBLE))
-                result.subtract(c->rect);
+                result.subtract(intersect_rect(c->rect, w->client));
     return result;
 }
 

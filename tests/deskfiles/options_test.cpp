@@ -369,3 +369,46 @@ TEST_F(DeskFileScreens, ButtonsWithCaptionsAndBothDialogs)
 
 } // namespace
 } // namespace deskfile_test
+
+namespace deskfile_test {
+namespace {
+
+// The options dialog over a folder window's status bar leaves nothing of itself behind when
+// it closes: neither on the bar nor on the window's frame under the bar's ends.
+TEST_F(DeskFileOptions, ClosingOverAStatusBarLeavesNothingBehind)
+{
+    for (int i = 0; i < 3; i++)
+        file("d/f" + std::to_string(i) + ".txt");
+    HWND d = open(open_c(), "d");
+    MoveWindow(d, 100, 90, 440, 240, TRUE);
+    ASSERT_TRUE(desk->advance(1000));
+    POINT at = on_icon(d, index_of(d, "f0.txt"));
+    desk->click(at.x, at.y);
+    ASSERT_TRUE(pump());
+    ASSERT_TRUE(IsWindow(hStatusBar) && IsChild(d, hStatusBar));
+    HWND b = make("Notepad", "notepad.exe", "c:\\windows\\", "", 20, 20);
+    EXPECT_EQ(leftovers(), "");
+    RECT bar = place(hStatusBar);
+    std::vector<uint32_t> shown;
+    auto bar_pixels = [&] {
+        std::vector<uint32_t> out;
+        for (int y = bar.top - 4; y < bar.bottom + 4; y++)
+            for (int x = bar.left - 4; x < bar.right + 4; x++)
+                out.push_back(desk->pixel(x, y));
+        return out;
+    };
+    std::vector<uint32_t> before = bar_pixels();
+    options(b, { [&](HWND dlg) {
+                    RECT r = place(dlg);
+                    EXPECT_TRUE(r.top < bar.top && r.bottom > bar.bottom) << "the dialog covers the bar";
+                    tolvar::testing::click_control(GetDlgItem(dlg, 103));   // Display Caption, and back
+                },
+                 [&](HWND dlg) { tolvar::testing::click_control(GetDlgItem(dlg, 103)); },
+                 [&](HWND dlg) { tolvar::testing::click_control(GetDlgItem(dlg, IDCANCEL)); } });
+    ASSERT_TRUE(pump());
+    EXPECT_TRUE(bar_pixels() == before) << "the bar and the frame around it as they were";
+    EXPECT_EQ(leftovers(), "");
+}
+
+} // namespace
+} // namespace deskfile_test

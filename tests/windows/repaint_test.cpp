@@ -198,3 +198,55 @@ TEST_F(RepaintWithStatusBar, AMinimisedWindowsIconShowsNoStatusBar)
 
 } // namespace
 } // namespace folder_test
+
+namespace folder_test {
+namespace {
+
+// A pop-up menu that covered a folder window's status bar, its frame and its scroll bar leaves
+// nothing behind when it closes.
+TEST_F(RepaintWithStatusBar, APopUpMenuOverTheStatusBarLeavesNothingBehind)
+{
+    for (int i = 0; i < 30; i++)
+        file("d/f" + std::to_string(i) + ".txt");
+    drive_window();
+    HWND d = open(open_c(), "d");
+    MoveWindow(d, 100, 60, 400, 300, TRUE);
+    ASSERT_TRUE(desk->advance(1000));
+    POINT at = on_icon(d, index_of(d, "f0.txt"));
+    desk->click(at.x, at.y);
+    ASSERT_TRUE(pump());
+    ASSERT_TRUE(IsWindow(hStatusBar) && IsChild(d, hStatusBar));
+    EXPECT_EQ(leftovers(), "");
+    RECT bar;
+    GetWindowRect(hStatusBar, &bar);
+    RECT client;
+    GetClientRect(d, &client);
+    POINT corner = screen(d, 0, 0);
+    // Right clicks above the bar, on empty space: the menu opens down over the bar, the
+    // window's bottom frame and (at the right) its scroll bar.
+    // The frame and the scroll bar, outside the client area, as they are drawn before.
+    auto frame_pixels = [&] {
+        RECT r;
+        GetWindowRect(d, &r);
+        std::vector<uint32_t> out;
+        for (int y = r.top; y < r.bottom; y++)
+            for (int x = r.left; x < r.right; x++)
+                if (x < corner.x || x >= corner.x + client.right || y < corner.y || y >= corner.y + client.bottom)
+                    out.push_back(desk->pixel(x, y));
+        return out;
+    };
+    std::vector<uint32_t> frame = frame_pixels();
+    for (POINT click : { POINT{ corner.x + 20, bar.top - 30 }, POINT{ corner.x + client.right - 40, bar.top - 5 } }) {
+        SCOPED_TRACE(std::to_string(click.x) + "," + std::to_string(click.y));
+        ASSERT_TRUE(desk->advance(1000));
+        answers->menu("");   // shown, then dismissed with Escape
+        desk->press(mouse_button::right, click.x, click.y);
+        desk->release(mouse_button::right, click.x, click.y);
+        ASSERT_TRUE(pump()) << desk->failure();
+        EXPECT_EQ(leftovers(), "") << "after the menu closed";
+        EXPECT_TRUE(frame_pixels() == frame) << "the frame's lines under the menu";
+    }
+}
+
+} // namespace
+} // namespace folder_test
