@@ -264,6 +264,17 @@ HDC WINAPI BeginPaint(HWND hwnd, LPPAINTSTRUCT lpps)
     lpps->fErase = TRUE;
     if (erase && dc && !clip.empty()) {
         lpps->fErase = send(hwnd, WM_ERASEBKGND, static_cast<WPARAM>(dc), 0) ? FALSE : TRUE;
+        // An erase that children do not clip wipes their frames where it reached them: they
+        // draw them again (the children paint after their parent).
+        if ((w = find(hwnd)) && !clips_children(w))
+            for (HWND k : w->children)
+                if (window* c = find(k); c && (c->style & WS_VISIBLE)) {
+                    tolvar::gdi::region under = clip;
+                    under.intersect(c->rect);
+                    under.subtract(c->client);
+                    if (!under.empty())
+                        c->frame_pending = true;
+                }
     } else {
         lpps->fErase = FALSE;
     }

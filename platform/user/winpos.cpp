@@ -55,7 +55,8 @@ void invalidate_own_part(window* w, const RECT& area)
 {
     if (!is_visible(w))
         return;
-    gdi::region r = visible_region(w, false, true);
+    // A window that does not clip its children paints under them too.
+    gdi::region r = visible_region(w, false, (w->style & WS_CLIPCHILDREN) || w == desktop());
     r.intersect(area);
     if (!r.empty())
         invalidate(w, r, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME);
@@ -83,7 +84,10 @@ void damage_below(window* w, window* parent, const std::vector<HWND>& old_order,
         if (window* b = find(h))
             invalidate_own_part(b, area);
     if (is_visible(parent)) {
-        gdi::region r = visible_region(parent, false, true);
+        // A parent that does not clip its children paints under them too (a group box shows
+        // the parent's background): it takes the whole uncovered area.
+        bool clip = (parent->style & WS_CLIPCHILDREN) || parent == desktop();
+        gdi::region r = visible_region(parent, false, clip);
         r.intersect(area);
         if (!r.empty())
             invalidate(parent, r, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME);

@@ -414,3 +414,86 @@ TEST_F(Preferences, TheWidenedColourChooserStaysOnTheDesktop)
     EXPECT_LE(after.right, 640);
     EXPECT_EQ(after.top, before.top);
 }
+
+// What the colour chooser, From Desktop and the pattern list leave on the screen is what a
+// repaint of everything would draw: the recycle field's box after the chooser's OK, nothing of
+// the hidden pattern controls, nothing of the closed list. Each step is checked at the next
+// wait of the dialog, once all it asked for is painted.
+TEST_F(Preferences, TheColourChooserFromDesktopAndThePatternListLeaveNothingBehind)
+{
+    HWND w = folder();
+    answers->dialog("Color", [&](HWND dlg) { tolvar::testing::click_control(GetDlgItem(dlg, IDOK)); });
+    std::vector<uint32_t> shown;
+    std::vector<std::string> faults;
+    // Notes the screen and asks for a repaint of everything; the next wait compares.
+    auto note = [&] {
+        const tolvar::gdi::surface& s = desk->screen();
+        shown.assign(s.pixels, s.pixels + s.stride * s.height);
+        RedrawWindow(0, NULL, 0, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+    };
+    auto compare = [&](const char* what) {
+        const tolvar::gdi::surface& s = desk->screen();
+        int count = 0;
+        RECT box{ s.width, s.height, -1, -1 };
+        for (int y = 0; y < s.height; y++)
+            for (int x = 0; x < s.width; x++)
+                if (shown[static_cast<size_t>(y) * s.stride + x] != s.pixels[static_cast<size_t>(y) * s.stride + x]) {
+                    count++;
+                    box = RECT{ std::min<int>(box.left, x), std::min<int>(box.top, y),
+                                std::max<int>(box.right, x + 1), std::max<int>(box.bottom, y + 1) };
+                }
+        if (count)
+            faults.push_back(std::string(what) + ": " + std::to_string(count) + " pixels in " +
+                             std::to_string(box.left) + "," + std::to_string(box.top) + " to " +
+                             std::to_string(box.right) + "," + std::to_string(box.bottom));
+    };
+    int phase = 0;
+    preferences(w, [&](HWND dlg) {
+        switch (phase++) {
+        case 0:
+            tolvar::testing::click_control(GetDlgItem(dlg, IDC_CHANGECOLOR));   // and OK in the chooser
+            break;
+        case 1:
+            note();
+            break;
+        case 2:
+            compare("after the colour chooser's OK");
+            tolvar::testing::click_control(GetDlgItem(dlg, IDC_FROMDESKTOP));
+            break;
+        case 3:
+            EXPECT_FALSE(IsWindowVisible(GetDlgItem(dlg, IDC_PATTERNLIST)));
+            note();
+            break;
+        case 4:
+            compare("after From Desktop hid the pattern controls");
+            tolvar::testing::click_control(GetDlgItem(dlg, IDC_FROMDESKTOP));
+            break;
+        case 5: {
+            EXPECT_TRUE(IsWindowVisible(GetDlgItem(dlg, IDC_PATTERNLIST)));
+            RECT list;
+            GetWindowRect(GetDlgItem(dlg, IDC_PATTERNLIST), &list);
+            tolvar::testing::click_at(list.right - 5, (list.top + list.bottom) / 2);   // the list drops down
+            break;
+        }
+        case 6: {
+            RECT list;
+            GetWindowRect(GetDlgItem(dlg, IDC_PATTERNLIST), &list);
+            // The third item below the field: "Diagonal".
+            tolvar::testing::click_at(list.left + 20, list.bottom + 2 * 13 + 6);
+            break;
+        }
+        case 7:
+            EXPECT_EQ(DefPatternNum, 2) << "Diagonal chosen";
+            note();
+            break;
+        case 8:
+            compare("after a pattern was chosen from the list");
+            press_button(dlg, IDCANCEL);
+            break;
+        default:
+            press_button(dlg, IDCANCEL);
+        }
+    }, 9);
+    EXPECT_EQ(phase, 9);
+    EXPECT_TRUE(faults.empty()) << ::testing::PrintToString(faults);
+}
