@@ -1,5 +1,6 @@
 /* DeskFile windows: the hidden owner of them all, one button made from a DeskFileData record,
  * every button stored in the profile, and the removal of one. */
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -192,29 +193,92 @@ int CreateDFWindow(HINSTANCE hInstance, LPCSTR lpKey, LPDeskFileData lpData)
     return CreateDFWindowAt(hInstance, lpKey, lpData, lpData->X, lpData->Y);
 }
 
-/* ShowDeskFiles: a DeskFile for every entry of [deskfiles]. Gives 0, or -1 when it stopped
- * early (an unreadable entry, no working memory, no entries). */
-int ShowDeskFiles(HINSTANCE hInstance)
+/* ReadDeskFileKeys: every key of [deskfiles], each ended by a NUL, the list by a further NUL,
+ * in a block that grows until the whole list fits. Gives the block (the caller frees it), or 0
+ * when there is no key or no memory. */
+static HGLOBAL ReadDeskFileKeys(void)
+{
+    DWORD Size = 1024;
+    HGLOBAL hKeys = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, Size);
+
+    while (hKeys) {
+        LPSTR lpKeys = (LPSTR)GlobalLock(hKeys);
+        int Read;
+        HGLOBAL hBigger;
+
+        if (!lpKeys)
+            break;
+        Read = GetPrivateProfileString(DF_SECTION, NULL, "", lpKeys, (int)Size, PROFILE);
+        GlobalUnlock(hKeys);
+        if (Read == 0)
+            break;
+        /* A list cut at the buffer gives its size less 2. */
+        if ((DWORD)Read != Size - 2)
+            return hKeys;
+        if (Size >= 0x4000000UL)
+            break;
+        Size *= 2;
+        hBigger = GlobalReAlloc(hKeys, Size, GMEM_MOVEABLE | GMEM_ZEROINIT);
+        if (!hBigger)
+            break;
+        hKeys = hBigger;
+    }
+    if (hKeys)
+        GlobalFree(hKeys);
+    return 0;
+}
+
+/* ReadDeskFileEntry: the items of one entry into a record. FALSE when an item cannot be read
+ * ("Incompatible TOLVAR.INI!" has been shown for a missing tag). */
+static BOOL ReadDeskFileEntry(LPCSTR lpKey, LPDeskFileData lpData)
 {
     static const WORD Order[] = { DFI_NAME, DFI_PATH, DFI_ARGS, DFI_X, DFI_Y, DFI_LOCK, DFI_CAP,
                                   DFI_ICON, DFI_INUM };
+    char Item[DF_ENTRY_MAX + 1];
+    size_t i;
+
+    memset(lpData, 0, sizeof(*lpData));
+    DFCopy(lpData->Caption, lpKey, sizeof(lpData->Caption));
+    for (i = 0; i < sizeof(Order) / sizeof(Order[0]); i++) {
+        if (GetDFData(Item, Order[i], lpKey) == -1)
+            return FALSE;
+        switch (Order[i]) {
+        case DFI_NAME: DFCopy(lpData->Name, Item, sizeof(lpData->Name)); break;
+        case DFI_PATH: DFCopy(lpData->Path, Item, sizeof(lpData->Path)); break;
+        case DFI_ARGS: DFCopy(lpData->Args, Item, sizeof(lpData->Args)); break;
+        case DFI_ICON: DFCopy(lpData->Icon, Item, sizeof(lpData->Icon)); break;
+        case DFI_LOCK: DFCopy(lpData->Lock, Item, sizeof(lpData->Lock)); break;
+        case DFI_CAP:  DFCopy(lpData->Cap, Item, sizeof(lpData->Cap)); break;
+        case DFI_X:    lpData->X = (short)atoi(Item); break;
+        case DFI_Y:    lpData->Y = (short)atoi(Item); break;
+        case DFI_INUM: lpData->INum = (short)atoi(Item); break;
+        }
+    }
+    /* An index of -1 would ask for the number of icons: a stored negative index is 0. */
+    if (lpData->INum < 0)
+        lpData->INum = 0;
+    return TRUE;
+}
+
+/* ShowDeskFiles: a DeskFile for every entry of [deskfiles]. An entry that cannot be read is
+ * passed over alone, with "Couldn't create DeskFile!" and its key on stderr; its line in the
+ * profile stays as it is. Gives 0, or -1 when an entry was passed over or there is no entry or
+ * no working memory. */
+int ShowDeskFiles(HINSTANCE hInstance)
+{
     RECT Desktop;
     HGLOBAL hKeys;
     LPSTR lpKeys, lpKey;
     short Size = ButtonSize();
     WORD Saved = InitDeskFiles;
+    int Result = 0;
 
     GetClientRect(GetDesktopWindow(), &Desktop);
-    hKeys = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, 1024);
+    hKeys = ReadDeskFileKeys();
     if (!hKeys)
         return -1;
     lpKeys = (LPSTR)GlobalLock(hKeys);
     if (!lpKeys) {
-        GlobalFree(hKeys);
-        return -1;
-    }
-    if (GetPrivateProfileString(DF_SECTION, NULL, "", lpKeys, 1024, PROFILE) == 0) {
-        GlobalUnlock(hKeys);
         GlobalFree(hKeys);
         return -1;
     }
@@ -223,35 +287,14 @@ int ShowDeskFiles(HINSTANCE hInstance)
     InitDeskFiles = 1;
     for (lpKey = lpKeys; *lpKey; lpKey += strlen(lpKey) + 1) {
         DeskFileData Data;
-        char Item[DF_ENTRY_MAX + 1];
         short ShownX, ShownY;
-        size_t i;
 
-        memset(&Data, 0, sizeof(Data));
-        DFCopy(Data.Caption, lpKey, sizeof(Data.Caption));
-        for (i = 0; i < sizeof(Order) / sizeof(Order[0]); i++) {
-            if (GetDFData(Item, Order[i], lpKey) == -1) {
-                ShowMessage("Couldn't create DeskFile!", "Error", MB_OK | MB_ICONEXCLAMATION);
-                InitDeskFiles = Saved;
-                GlobalUnlock(hKeys);
-                GlobalFree(hKeys);
-                return -1;
-            }
-            switch (Order[i]) {
-            case DFI_NAME: DFCopy(Data.Name, Item, sizeof(Data.Name)); break;
-            case DFI_PATH: DFCopy(Data.Path, Item, sizeof(Data.Path)); break;
-            case DFI_ARGS: DFCopy(Data.Args, Item, sizeof(Data.Args)); break;
-            case DFI_ICON: DFCopy(Data.Icon, Item, sizeof(Data.Icon)); break;
-            case DFI_LOCK: DFCopy(Data.Lock, Item, sizeof(Data.Lock)); break;
-            case DFI_CAP:  DFCopy(Data.Cap, Item, sizeof(Data.Cap)); break;
-            case DFI_X:    Data.X = (short)atoi(Item); break;
-            case DFI_Y:    Data.Y = (short)atoi(Item); break;
-            case DFI_INUM: Data.INum = (short)atoi(Item); break;
-            }
+        if (!ReadDeskFileEntry(lpKey, &Data)) {
+            fprintf(stderr, "tolvar: the DeskFile \"%s\" of tolvar.ini could not be read\n", lpKey);
+            ShowMessage("Couldn't create DeskFile!", "Error", MB_OK | MB_ICONEXCLAMATION);
+            Result = -1;
+            continue;
         }
-        /* An index of -1 would ask for the number of icons: a stored negative index is 0. */
-        if (Data.INum < 0)
-            Data.INum = 0;
 
         /* Shown on the desktop; the entry keeps the stored place until the user moves it. */
         ShownX = Data.X;
@@ -269,7 +312,7 @@ int ShowDeskFiles(HINSTANCE hInstance)
     InitDeskFiles = Saved;
     GlobalUnlock(hKeys);
     GlobalFree(hKeys);
-    return 0;
+    return Result;
 }
 
 /* RemoveDeskFile: deletes the entry, then the caption, the records and the window. Gives 0, or

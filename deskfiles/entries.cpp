@@ -7,8 +7,8 @@
  * on one line. The writer puts the items in that order, so the reader takes them in that order,
  * each after the end of the one before: an argument text such as /X=5 or one holding "]" can then
  * never stand in for another item. Args ends at the last "]" that is followed by " Icon=". An entry
- * whose items do not stand in that order (edited by hand) is read by the first occurrence of each
- * tag instead. */
+ * whose items do not stand in that order (edited by hand, or lacking an item) is read by the first
+ * occurrence of each tag outside the Args brackets instead. */
 #include <stdlib.h>
 #include <string.h>
 
@@ -98,6 +98,26 @@ static BOOL ReadOrdered(const char *Value, const char *Starts[], size_t Lengths[
     return TRUE;
 }
 
+/* FindOutsideArgs: the first occurrence of an item's tag in a value whose items do not stand in
+ * the written order. Args runs from the first "Args=[" to the first "]" after it (to the end of
+ * the value when there is none); the other tags are looked for only outside that text. */
+static const char *FindOutsideArgs(const char *Value, const DFTag *Tag)
+{
+    const char *ArgsFrom = strstr(Value, "Args=[");
+    const char *ArgsTo, *Found;
+
+    if (Tag->Item == DFI_ARGS || !ArgsFrom)
+        return strstr(Value, Tag->Bare);
+    ArgsFrom += strlen("Args=[");
+    ArgsTo = strchr(ArgsFrom, ']');
+    if (!ArgsTo)
+        ArgsTo = ArgsFrom + strlen(ArgsFrom);
+    for (Found = strstr(Value, Tag->Bare); Found; Found = strstr(Found + 1, Tag->Bare))
+        if (Found < ArgsFrom || Found >= ArgsTo)
+            return Found;
+    return NULL;
+}
+
 /* GetDFData: one item of the entry lpKey, as text, into lpOut (a buffer of the item's field
  * size). Gives 0, or -1 when the entry is missing or empty or the item's tag is absent
  * ("Incompatible TOLVAR.INI!"). */
@@ -122,8 +142,9 @@ int GetDFData(LPSTR lpOut, WORD Item, LPCSTR lpKey)
         return 0;
     }
 
-    /* By tag: the first occurrence anywhere in the value. */
-    Found = strstr(Value, Tag->Bare);
+    /* By tag: the first occurrence outside the Args brackets, since arguments may hold text
+     * such as /X=5 that is no item of the entry. */
+    Found = FindOutsideArgs(Value, Tag);
     if (!Found) {
         ShowMessage("Incompatible TOLVAR.INI!", "Error", MB_OK | MB_ICONEXCLAMATION);
         return -1;
@@ -172,12 +193,12 @@ int FormatDFEntry(LPSTR lpValue, int Size, LPWindowMem lpWin, LPIconRecord lpIco
     return 0;
 }
 
-/* UpdateDFData: writes the whole entry of a DeskFile under its key (the record's Path). Gives 0,
- * or -1 when the icon record cannot be reached, the entry would be too long, or the profile
- * could not be written; nothing is written then. */
+/* UpdateDFData: writes the whole entry of a DeskFile under its key (the record's Path), unless
+ * it reads so already. Gives 0, or -1 when the icon record cannot be reached, the entry would be
+ * too long, or the profile could not be written; nothing is written then. */
 int UpdateDFData(LPWindowMem lpWin)
 {
-    char Value[DF_ENTRY_MAX + 1];
+    char Value[DF_ENTRY_MAX + 1], Stored[DF_ENTRY_MAX + 2];
     LPIconRecord lpIcon;
     int Result;
 
@@ -187,6 +208,11 @@ int UpdateDFData(LPWindowMem lpWin)
     GlobalUnlock(lpWin->hFirstIcon);
     if (Result == -1)
         return -1;
+    /* An entry that already reads so is left alone: start-up then writes only the entries it
+     * changes, not the whole file once per button. */
+    GetPrivateProfileString(DF_SECTION, lpWin->Path, "", Stored, sizeof(Stored), PROFILE);
+    if (strcmp(Stored, Value) == 0)
+        return 0;
     if (!WritePrivateProfileString(DF_SECTION, lpWin->Path, Value, PROFILE))
         return -1;
     return 0;

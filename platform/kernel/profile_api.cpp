@@ -140,6 +140,24 @@ bool writable(LPCSTR section, LPCSTR key, LPCSTR value)
     return !value || !has_break(value);
 }
 
+// A value as reading gives it: one pair of quotes, single or double, around the whole value is
+// dropped, so that a value can keep blanks at its ends ("" around a quoted text keeps its quotes).
+std::string_view unquoted(std::string_view value)
+{
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
+        return value.substr(1, value.size() - 2);
+    return value;
+}
+
+// A value as it is written: one that reading would change (blanks at either end, or quotes
+// around it) goes inside one more pair of double quotes, so that it reads back as written.
+std::string stored_form(std::string_view value)
+{
+    if (trimmed(value) != value || unquoted(value) != value)
+        return "\"" + std::string(value) + "\"";
+    return std::string(value);
+}
+
 // Copies text cut to size - 1 characters (and at its first NUL) and ends it with a NUL.
 int copy_value(std::string_view text, LPSTR buffer, int size)
 {
@@ -196,7 +214,7 @@ BOOL write_profile(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR file)
     else if (!value)
         edited = without_entry(*current, section, key);
     else
-        edited = with_entry(*current, section, key, value);
+        edited = with_entry(*current, section, key, stored_form(value));
     if (!edited)
         return TRUE;
     if (!replace_file(name.host_path, *edited))
@@ -216,7 +234,8 @@ using namespace tolvar::kernel;
  * number of characters copied. Without a key, copies the names of the section's keys, each
  * ended by a NUL, and a final NUL (an empty list for a missing section); gives the length
  * without the final NUL, or cbReturnBuffer - 2 when the list was cut. Sections and keys are
- * found without regard to case; the first occurrence counts. */
+ * found without regard to case; the first occurrence counts. A value enclosed in one pair of
+ * quotes, single or double, is given without them. */
 int WINAPI GetPrivateProfileString(LPCSTR lpszSection, LPCSTR lpszEntry, LPCSTR lpszDefault,
                                    LPSTR lpszReturnBuffer, int cbReturnBuffer, LPCSTR lpszFilename)
 {
@@ -232,7 +251,7 @@ int WINAPI GetPrivateProfileString(LPCSTR lpszSection, LPCSTR lpszEntry, LPCSTR 
                  : copy_value("", lpszReturnBuffer, cbReturnBuffer);
     const profile::line* entry = p ? p->find_entry(lpszSection, lpszEntry) : nullptr;
     if (entry)
-        return copy_value(entry->value, lpszReturnBuffer, cbReturnBuffer);
+        return copy_value(unquoted(entry->value), lpszReturnBuffer, cbReturnBuffer);
     return copy_value(lpszDefault ? lpszDefault : "", lpszReturnBuffer, cbReturnBuffer);
 }
 
@@ -261,8 +280,10 @@ UINT WINAPI GetPrivateProfileInt(LPCSTR lpszSection, LPCSTR lpszEntry, int nDefa
 /* WritePrivateProfileString: sets the key to the value (making the key, the section or the file
  * when missing); with no value, deletes the key; with no key, deletes the section. Everything
  * else in the file stays as it was; a new key goes after the last key of its section, a new
- * section at the end; the file keeps its line ends. The file is replaced atomically. Gives 0
- * when the write could not be made (the file is then untouched), non-zero otherwise. */
+ * section at the end; the file keeps its line ends. A value with blanks at its ends or quotes
+ * around it is stored inside one more pair of double quotes, so that it reads back as given.
+ * The file is replaced atomically. Gives 0 when the write could not be made (the file is then
+ * untouched), non-zero otherwise. */
 BOOL WINAPI WritePrivateProfileString(LPCSTR lpszSection, LPCSTR lpszEntry, LPCSTR lpszString,
                                       LPCSTR lpszFilename)
 {

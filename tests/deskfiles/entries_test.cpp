@@ -130,16 +130,59 @@ TEST_F(DeskFileStartUp, ButtonsArePulledOntoTheDesktopAndTheirEntriesKeepTheStor
     EXPECT_EQ(box_count(), 0u);
 }
 
-TEST_F(DeskFileStartUp, AnUnreadableEntryStopsTheRest)
+// Every key is seen, however many; an entry that cannot be read is passed over alone, named on
+// stderr, and its line is left as it is.
+TEST_F(DeskFileStartUp, AnUnreadableEntryIsPassedOverAloneAndEveryKeyIsSeen)
 {
-    write_profile("[deskfiles]\n"
-                  "First=Name=a.exe Path=c:\\ Args=[] Icon=c:\\a.exe INum=0 Lock=OFF Cap=OFF X=0 Y=0\n"
-                  "Broken=Name=a.exe Path=c:\\ Args=[] Icon=c:\\a.exe INum=0 Lock=OFF Cap=ON\n"
-                  "Later=Name=a.exe Path=c:\\ Args=[] Icon=c:\\a.exe INum=0 Lock=OFF Cap=OFF X=0 Y=0\n");
+    std::string text = "[deskfiles]\n";
+    for (int n = 0; n < 60; n++) {
+        char key[32];
+        std::snprintf(key, sizeof key, "Button number %06d", n);  // 20 characters
+        text += std::string(key) + "=Name=a.exe Path=c:\\ Args=[] Icon=c:\\a.exe INum=0 Lock=OFF Cap=OFF X=" +
+                std::to_string(n * 5) + " Y=0\n";
+        if (n == 20)
+            text += "Broken=Name=a.exe Path=c:\\ Args=[] Icon=c:\\a.exe INum=0 Lock=OFF Cap=ON\n";
+    }
+    write_profile(text);
+    testing::internal::CaptureStderr();
     EXPECT_EQ(ShowDeskFiles(program_instance), -1);
+    std::string said = testing::internal::GetCapturedStderr();
     ASSERT_TRUE(pump()) << desk->failure();
-    EXPECT_NE(button("First"), (HWND)0);
-    EXPECT_EQ(button("Later"), (HWND)0);
+    EXPECT_EQ(buttons(), 60);
+    EXPECT_NE(button("Button number 000021"), (HWND)0);
+    EXPECT_NE(button("Button number 000059"), (HWND)0);
+    EXPECT_EQ(place(button("Button number 000059")).left, 295);
+    EXPECT_EQ(button("Broken"), (HWND)0);
+    EXPECT_NE(said.find("\"Broken\""), std::string::npos) << said;
+    EXPECT_EQ(said.find("Button number"), std::string::npos) << said;
+    EXPECT_EQ(entry("Broken"), "Name=a.exe Path=c:\\ Args=[] Icon=c:\\a.exe INum=0 Lock=OFF Cap=ON");
+    ASSERT_EQ(box_count(), 2u);
+    EXPECT_EQ(answers->boxes()[0].text, "Incompatible TOLVAR.INI!");
+    EXPECT_EQ(answers->boxes()[1].text, "Couldn't create DeskFile!");
+    EXPECT_EQ(answers->boxes()[1].caption, "Error");
+}
+
+// An argument text that holds another item's tag never stands in for that item: the entry that
+// lacks its own X is passed over and kept as it is, and one out of order keeps its stored X.
+TEST_F(DeskFileStartUp, TagsInsideTheArgumentsAreNoItems)
+{
+    const std::string lacking = "Name=a.exe Path=c:\\ Args=[/X=5 /Lock=ON] Icon=c:\\a.exe INum=0 Lock=OFF Cap=OFF Y=40";
+    write_profile("[deskfiles]\n"
+                  "Lacking=" + lacking + "\n"
+                  "Shuffled=Name=a.exe Path=c:\\ Args=[/X=5 /Y=7 /Cap=ON] Icon=c:\\a.exe Lock=OFF INum=0 Cap=OFF X=100 Y=40\n");
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(ShowDeskFiles(program_instance), -1);
+    std::string said = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(pump()) << desk->failure();
+    EXPECT_EQ(button("Lacking"), (HWND)0);
+    EXPECT_EQ(entry("Lacking"), lacking);
+    EXPECT_NE(said.find("\"Lacking\""), std::string::npos) << said;
+    ASSERT_NE(button("Shuffled"), (HWND)0);
+    EXPECT_EQ(place(button("Shuffled")).left, 100);
+    EXPECT_EQ(place(button("Shuffled")).top, 40);
+    EXPECT_EQ(record(button("Shuffled")).CapOn, 0);
+    EXPECT_EQ(entry("Shuffled"), "Name=a.exe Path=c:\\ Args=[/X=5 /Y=7 /Cap=ON] Icon=c:\\a.exe INum=0 Lock=OFF "
+                                 "Cap=OFF X=100 Y=40");
     ASSERT_EQ(box_count(), 2u);
     EXPECT_EQ(answers->boxes()[0].text, "Incompatible TOLVAR.INI!");
     EXPECT_EQ(answers->boxes()[1].text, "Couldn't create DeskFile!");

@@ -151,6 +151,61 @@ TEST_F(Profile, ReadingRules)
     EXPECT_EQ(read("Options", "Missing", nullptr), "");
 }
 
+// One pair of quotes around a value, single or double, is dropped on reading; doubled quotes
+// keep one pair. Writing puts a value that reading would change inside one more pair.
+TEST_F(Profile, QuotedValues)
+{
+    put("test.ini",
+        "[q]\n"
+        "name1=val1\n"
+        "name2=\"val2\"\n"
+        "name3='val3'\n"
+        "name4=\"\"string\"\"\n"
+        "name5=''string''\n"
+        "name6=\"  spaced  \"\n"
+        "name7=\"\"\n"
+        "name8=\"\n"
+        "name9='mixed\"\n"
+        "name10=\"open\n"
+        "name11=in \"the\" middle\n"
+        "name12=  'blanks outside'  \n");
+    struct row {
+        LPCSTR key;
+        std::string expected;
+    };
+    const row rows[] = {
+        /* 0 */ {"name1", "val1"},
+        /* 1 */ {"name2", "val2"},
+        /* 2 */ {"name3", "val3"},
+        /* 3 */ {"name4", "\"string\""},
+        /* 4 */ {"name5", "'string'"},
+        /* 5 */ {"name6", "  spaced  "},
+        /* 6 */ {"name7", ""},
+        /* 7 */ {"name8", "\""},             // a lone quote is no pair
+        /* 8 */ {"name9", "'mixed\""},       // nor are two different ones
+        /* 9 */ {"name10", "\"open"},
+        /* 10 */ {"name11", "in \"the\" middle"},
+        /* 11 */ {"name12", "blanks outside"},
+    };
+    for (size_t i = 0; i < std::size(rows); ++i) {
+        SCOPED_TRACE("row " + std::to_string(i));
+        EXPECT_EQ(read("q", rows[i].key), rows[i].expected);
+    }
+    char four[5];
+    EXPECT_EQ(GetPrivateProfileString("q", "name2", "", four, sizeof four, "test.ini"), 4);
+    EXPECT_STREQ(four, "val2");
+    EXPECT_EQ(read("q", "name2", "dflt", 3), "va");
+    EXPECT_EQ(read("q", "missing", "\"dflt\""), "\"dflt\"");  // a default is given as it is
+
+    const char* written[] = {"\"quoted\"", "'single'", " lead", "trail ", "\"\"", "plain", "a \"b\" c"};
+    for (const char* value : written) {
+        SCOPED_TRACE(value);
+        ASSERT_TRUE(WritePrivateProfileString("w", "k", value, "test.ini"));
+        EXPECT_EQ(read("w", "k"), value);
+    }
+    EXPECT_NE(get("test.ini").find("k=a \"b\" c\n"), std::string::npos);  // stored as it is
+}
+
 TEST_F(Profile, KeyLists)
 {
     put("test.ini", "[s]\r\nalpha=1\r\nBeta=2\r\nalpha=3\r\n; c=4\r\ngamma=\r\n[empty]\r\n");
