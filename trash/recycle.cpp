@@ -25,13 +25,17 @@ int MonthLength(int Year, int Month)
     return Month == 2 && Leap ? 29 : Days[Month - 1];
 }
 
-/* GetRecycleDate: "LastRecycle" read as a number; a missing key reads as 0. */
+/* GetRecycleDate: "LastRecycle" read as a number; a missing key reads as 0, and so does a value
+ * that is no day of a month (outside 1 to 31), which would otherwise make the delay run out
+ * early. */
 long GetRecycleDate(void)
 {
     char Text[128];
+    long Day;
 
     GetPrivateProfileString("options", KEY_LASTRECYCLE, "", Text, sizeof(Text), PROFILE);
-    return atol(Text);
+    Day = atol(Text);
+    return Day >= 1 && Day <= 31 ? Day : 0;
 }
 
 /* RecycleDelay: "RecycleDelay" as a number of days from 0 to 32767: anything that is not a

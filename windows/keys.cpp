@@ -197,7 +197,9 @@ BOOL IconKey(HWND hWnd, LPWindowMem lpWin, UINT Key)
         return FALSE;
     From = Caret(hWnd, lpWin);
     if (From < 0 || From >= lpWin->IconCount) {
-        MoveCaret(hWnd, lpWin, 0, FALSE);
+        /* With nothing selected End goes to the last icon, as Home goes to the first; every
+         * other key starts at the first. */
+        MoveCaret(hWnd, lpWin, Key == VK_END ? lpWin->IconCount - 1 : 0, FALSE);
         return TRUE;
     }
     To = Target(lpWin, Key, From);

@@ -35,6 +35,14 @@ TEST_F(Recycling, TheDelayByTheDayOfTheMonthAndByTheWholeDate)
         { "25th to 3 February of a leap year: 7", "RecycleDelay=7\nLastRecycle=25\n", 2028, 2, 3, true },
         { "delay 0, 31st to 1 February: -2", "RecycleDelay=0\nLastRecycle=31\n", 2027, 2, 1, false },
         { "a delay of abc reads as 0", "RecycleDelay=abc\nLastRecycle=9\n", 2027, 5, 9, true },
+        // A day outside 1 to 31 reads as a missing key.
+        { "a last day of -100 is none, the 3rd", "RecycleDelay=7\nLastRecycle=-100\n", 2027, 5, 3, false },
+        { "a last day of -100 is none, the 7th", "RecycleDelay=7\nLastRecycle=-100\n", 2027, 5, 7, true },
+        { "a last day of -100 with a broken date", "RecycleDelay=7\nLastRecycle=-100\nLastRecycleDate=x\n", 2027, 5,
+          3, false },
+        { "a last day of 32 is none", "RecycleDelay=7\nLastRecycle=32\n", 2027, 5, 6, false },
+        { "a last day of 65541 is none, not the 5th", "RecycleDelay=7\nLastRecycle=65541\n", 2027, 5, 7, true },
+        { "a last day of 31 is one", "RecycleDelay=7\nLastRecycle=31\n", 2027, 5, 7, true },
         // The whole date decides when it is there.
         { "28 February to 3 March is 3 days", "RecycleDelay=5\nLastRecycle=28\nLastRecycleDate=2027-02-28\n", 2027, 3, 3,
           false },

@@ -84,6 +84,10 @@ TEST_F(Keys, MovementKeysWalkTheGridAndScrollToTheSelection)
         /* 14 */ { "rrRRL", "2 1", 1 },   // and shrinks back towards it
         /* 15 */ { "rrrrLL", "1 2 3", 1 },
         /* 16 */ { "rrDr", "5", 1 },      // a plain arrow leaves a single selection, from the caret
+        /* 17 */ { "e", "16", 5 },        // nothing selected: End selects the last icon
+        /* 18 */ { "h", "0", 1 },         // and Home the first
+        /* 19 */ { "eh", "0", 1 },
+        /* 20 */ { "n", "0", 1 },         // any other key the first
     };
     for (size_t i = 0; i < std::size(cases); i++) {
         SCOPED_TRACE("row " + std::to_string(i) + ": " + cases[i].keys);
