@@ -73,15 +73,15 @@ typedef struct tagReadState {
 static BOOL ReadItem(LPCSTR lpPath, LPCSTR lpName, short Kind, void *lpContext)
 {
     ReadState   *lpState = (ReadState *)lpContext;
-    struct ffblk Found;
-    LONG         Size = 0;
-    unsigned     Attrib = 0;
-    int          i;
+    struct ffblk       Found;
+    unsigned long long Size = 0;
+    unsigned           Attrib = 0;
+    int                i;
 
     (void)lpName;
     (void)Kind;
-    if (GetFileInfo(lpPath, NULL, &Size, NULL, NULL) == 0 && Size > 0)
-        lpState->Total += (unsigned long long)Size;
+    if (GetFileBytes(lpPath, &Size) == 0)
+        lpState->Total += Size;
     if (findfirst(lpPath, &Found, READFLAGS) == 0)
         Attrib = (unsigned char)Found.ff_attrib;
     for (i = 0; i < 4; i++) {

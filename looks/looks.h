@@ -29,12 +29,16 @@ extern int     SBMargin;
 int ShowStatusBar(struct tagWindowMem FAR *lpWin, WORD Show);
 int ShowStatusBar(HWND hWnd, WORD Show);
 
-/* GetFileInfo: the size, date and time texts of an item as the status bar shows them, and its
- * size; every output may be NULL; each text buffer holds at least GFI_TEXTLEN characters.
+/* GetFileInfo: the size, date and time texts of an item as the status bar shows them (the text
+ * gives the whole size, also beyond 2 GiB), and its DOS size; every output may be NULL; each text buffer holds at least GFI_TEXTLEN characters.
  * Gives 0, or -1 when the item is not found (the outputs are then not written). */
-#define GFI_TEXTLEN 16
+#define GFI_TEXTLEN 24
 int GetFileInfo(LPCSTR lpPath, LPSTR lpSizeText, LONG FAR *lpSize, LPSTR lpDateText,
                 LPSTR lpTimeText);
+
+/* GetFileBytes: an item's whole size in bytes, also beyond the 2 GiB - 1 that the DOS size
+ * holds (0 for a directory and for ".."). Gives 0, or -1 when the item is not found. */
+int GetFileBytes(LPCSTR lpPath, unsigned long long FAR *lpBytes);
 
 /* The texts of a DOS date and time (the packed forms). */
 void DateText(WORD Date, LPSTR lpText);

@@ -15,6 +15,9 @@
 #include "startup/tolvar.h"
 #include "windows/folders.h"
 
+/* The largest size a DOS search gives: a larger file is asked for its whole size. */
+#define DOS_SIZE_MAX 0x7FFFFFFFL
+
 HWND      hStatusBar;
 WNDPROCFN OldSBProc;
 char      StatusBarText[STATUSBAR_TEXTLEN];
@@ -58,12 +61,29 @@ int GetFileInfo(LPCSTR lpPath, LPSTR lpSizeText, LONG FAR *lpSize, LPSTR lpDateT
         return -1;
     if (lpSize)
         *lpSize = Found.ff_fsize;
-    if (lpSizeText)
-        snprintf(lpSizeText, GFI_TEXTLEN, "%ld", (long)Found.ff_fsize);
+    if (lpSizeText) {
+        unsigned long long Bytes = (unsigned long long)(Found.ff_fsize < 0 ? 0 : Found.ff_fsize);
+        /* The DOS size stops at 2 GiB - 1; the text shows what the file really holds. */
+        if (Found.ff_fsize == DOS_SIZE_MAX && dos_file_size(lpPath, &Bytes) != 0)
+            Bytes = (unsigned long long)Found.ff_fsize;
+        snprintf(lpSizeText, GFI_TEXTLEN, "%llu", Bytes);
+    }
     if (lpDateText)
         DateText(Found.ff_fdate, lpDateText);
     if (lpTimeText)
         TimeText(Found.ff_ftime, lpTimeText);
+    return 0;
+}
+
+int GetFileBytes(LPCSTR lpPath, unsigned long long FAR *lpBytes)
+{
+    LONG Size = 0;
+
+    if (GetFileInfo(lpPath, NULL, &Size, NULL, NULL) != 0)
+        return -1;
+    *lpBytes = Size > 0 ? (unsigned long long)Size : 0;
+    if (Size == DOS_SIZE_MAX && dos_file_size(lpPath, lpBytes) != 0)
+        *lpBytes = (unsigned long long)Size;
     return 0;
 }
 
@@ -95,9 +115,16 @@ static void FolderText(LPWindowMem lpWin)
         if (lpIcon->Kind == KIND_CONTAINER) {
             Dirs++;
         } else {
+            unsigned long long Whole = (unsigned long long)(lpIcon->Size > 0 ? lpIcon->Size : 0);
+            char Path[260];
+
             Files++;
-            if (lpIcon->Size > 0)
-                Bytes += (unsigned long long)lpIcon->Size;
+            if (lpIcon->Size == DOS_SIZE_MAX) {
+                FullPath(lpIcon, Path, sizeof(Path));
+                if (GetFileBytes(Path, &Whole) != 0)
+                    Whole = DOS_SIZE_MAX;
+            }
+            Bytes += Whole;
         }
         hNext = lpIcon->hNextIcon;
         GlobalUnlock(hIcon);
@@ -202,7 +229,7 @@ static void SelectionText(LPWindowMem lpWin, LONG Count)
         HGLOBAL hIcon, hNext;
         LPIconRecord lpIcon;
         char Path[260];
-        LONG Size = 0;
+        unsigned long long Size = 0;
 
         if (!lpSel)
             break;
@@ -212,8 +239,8 @@ static void SelectionText(LPWindowMem lpWin, LONG Count)
         if (hIcon && (lpIcon = (LPIconRecord)GlobalLock(hIcon)) != NULL) {
             FullPath(lpIcon, Path, sizeof(Path));
             GlobalUnlock(hIcon);
-            if (GetFileInfo(Path, NULL, &Size, NULL, NULL) == 0 && Size > 0)
-                Bytes += (unsigned long long)Size;
+            if (GetFileBytes(Path, &Size) == 0)
+                Bytes += Size;
         }
         hSel = hNext;
     }

@@ -255,3 +255,18 @@ int dos_item_key(const char* path, unsigned long long* device, unsigned long lon
     *inode = static_cast<unsigned long long>(st.st_ino);
     return 0;
 }
+
+/* dos_file_size: the whole size of the file a DOS path names, which a search cuts to 2 GiB - 1;
+ * a link gives the size of what it points to, as a search does, and a directory 0. 0, or -1
+ * with ENOENT when it does not exist. */
+int dos_file_size(const char* path, unsigned long long* size)
+{
+    resolved_path r;
+    if (failure f = resolve_path(path, path_use::existing, r))
+        return fail(f);
+    struct stat st;
+    if (stat(r.host.c_str(), &st) != 0 && lstat(r.host.c_str(), &st) != 0)
+        return fail(from_host_errno(errno));
+    *size = S_ISDIR(st.st_mode) || st.st_size < 0 ? 0 : static_cast<unsigned long long>(st.st_size);
+    return 0;
+}

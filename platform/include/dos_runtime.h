@@ -115,6 +115,8 @@ int dos_is_mount_point(const char* path);
 int dos_mkdir_like(const char* dest, const char* source);
 int dos_copy_time(const char* dest, const char* source);
 int dos_item_key(const char* path, unsigned long long* device, unsigned long long* inode);
+/* The whole size in bytes of the file a DOS path names, where a search gives at most 2 GiB - 1. */
+int dos_file_size(const char* path, unsigned long long* size);
 
 /* Long-name calls beside the 8.3 ones, for paths the user types: a component that is no plain
  * DOS name (blanks, more than 8 plus 3 characters, mixed letter case) is a host name in code

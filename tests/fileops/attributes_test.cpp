@@ -1,7 +1,7 @@
-// The attribute dialogs: the texts of one item and the 64-bit total of several, three-state
-// boxes over mixed selections, the parent entry passed over, directories (their directory bit
-// never written, their read-only DOS's own and not the host's mode), failures, and the
-// reference screens of both dialogs.
+// The attribute dialogs: the texts of one item (its whole size, also past 2 GiB) and the 64-bit
+// total of several, three-state boxes over mixed selections, the parent entry passed over,
+// directories (their directory bit never written, their read-only DOS's own and not the host's
+// mode), failures, and the reference screens of both dialogs.
 #include "dialog_fixture.h"
 
 #include <sys/stat.h>
@@ -92,7 +92,7 @@ TEST_F(Attributes, SeveralItemsTheirTotalAndThreeStateBoxes)
 
     select(m, { "ro.txt", "rw.txt", "big.bin" });
     seen s = run(m, {}, IDOK);   // OK without touching anything
-    EXPECT_EQ(s.texts[0], "Total bytes selected: 2147483677") << "2 GiB - 1 + 10 + 20, past 31 bits";
+    EXPECT_EQ(s.texts[0], "Total bytes selected: 3221225502") << "3 GiB + 10 + 20, past 31 bits";
     EXPECT_EQ(s.boxes[0], mixed);
     EXPECT_EQ(s.boxes[1], clear);
     EXPECT_EQ(s.boxes[2], mixed);
@@ -115,7 +115,12 @@ TEST_F(Attributes, SeveralItemsTheirTotalAndThreeStateBoxes)
     ASSERT_TRUE(pump());
     select(m, { "big.bin", "big2.bin" });
     s = run(m, {}, IDCANCEL);
-    EXPECT_EQ(s.texts[0], "Total bytes selected: 4294967294");
+    EXPECT_EQ(s.texts[0], "Total bytes selected: 6442450944") << "the whole sizes, past 32 bits";
+
+    // One file over 2 GiB shows its whole size, not the 2 GiB - 1 of its DOS size.
+    select(m, { "big.bin" });
+    s = run(m, {}, IDCANCEL);
+    EXPECT_EQ(s.texts[1], "Size: 3221225472 bytes");
 }
 
 TEST_F(Attributes, TheParentEntryIsPassedOver)

@@ -158,17 +158,17 @@ TEST_F(StatusBar, TotalsOfHugeFilesAreSixtyFourBits)
     sparse("big/two.bin", three_gib);
     sparse("big/three.bin", three_gib);
     HWND big = folder("big");   // .. one.bin three.bin two.bin
-    // Each size is seen as 2 GiB - 1; three of them need 33 bits.
+    // Each shows its whole size, not the 2 GiB - 1 of its DOS size; three of them need 34 bits.
     click_by_name(big, "one.bin");
-    EXPECT_EQ(text().rfind("Size: 2147483647  ", 0), 0u) << text();
+    EXPECT_EQ(text().rfind("Size: 3221225472  ", 0), 0u) << text();
     click_by_name(big, "two.bin", true);
     click_by_name(big, "three.bin", true);
-    EXPECT_EQ(text(), "6442450941 bytes in 3 files");
+    EXPECT_EQ(text(), "9663676416 bytes in 3 files");
     click_empty(big);
     // The free space, read in the same moment, agrees to within what others write meanwhile.
     std::smatch m;
     std::string t = text();
-    ASSERT_TRUE(std::regex_match(t, m, std::regex("C: ([0-9]+)KB free - 6442450941 bytes in 3 files and 1 dirs"))) << text();
+    ASSERT_TRUE(std::regex_match(t, m, std::regex("C: ([0-9]+)KB free - 9663676416 bytes in 3 files and 1 dirs"))) << text();
     double shown = std::stod(m[1].str()), now = std::stod(kilobytes_free('c'));
     EXPECT_LT(std::abs(shown - now), now / 100 + 1024) << text();
 }
