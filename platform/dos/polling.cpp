@@ -45,6 +45,13 @@ std::unordered_map<std::string, shown_directory>& shown()
     return directories;
 }
 
+// States of polled directories as they were listed, for their first poll.
+std::unordered_map<std::string, directory_state>& listed_states()
+{
+    static std::unordered_map<std::string, directory_state> states;
+    return states;
+}
+
 int64_t nanoseconds(const struct timespec& t)
 {
     return static_cast<int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
@@ -88,11 +95,23 @@ directory_state poll_directory(const std::string& host_dir)
     return state;
 }
 
+void note_listed_directory(const std::string& host_dir, int drive)
+{
+    auto& states = listed_states();
+    if (states.count(host_dir) || shown().count(host_dir) || (!remote_drive(drive) && has_watch(host_dir)))
+        return;
+    // A tree walk over a remote drive lists many: the oldest are forgotten together.
+    if (states.size() >= 4096)
+        states.clear();
+    states.emplace(host_dir, poll_directory(host_dir));
+}
+
 void forget_shown_directories()
 {
     for (const auto& [host_dir, directory] : shown())
         mark_watch_shown(host_dir, false);
     shown().clear();
+    listed_states().clear();
 }
 
 } // namespace tolvar::dos
@@ -138,9 +157,18 @@ int _dos_showndirs(const char* const* dirs, int count, unsigned char* again)
             mark_watch_shown(host_dir, true);
         bool lost = take_lost_watch(host_dir);
         bool polled = remote || !watched;
+        // Shown for the first time: the state it was listed in is the baseline.
+        bool baseline = false;
+        if (auto listed = listed_states().find(host_dir); listed != listed_states().end()) {
+            if (polled && !entry.polled) {
+                entry.last = listed->second;
+                baseline = true;
+            }
+            listed_states().erase(listed);
+        }
         if (polled && (!entry.polled || lost || static_cast<int32_t>(now - entry.due_ms) >= 0)) {
             directory_state state = poll_directory(host_dir);
-            if (entry.polled && entry.last.valid && !(state == entry.last))
+            if ((entry.polled || baseline) && entry.last.valid && !(state == entry.last))
                 lost = true;
             entry.last = state;
             entry.due_ms = now + poll_interval_ms;

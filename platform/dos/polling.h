@@ -16,11 +16,19 @@ void mark_watch_shown(const std::string& host_dir, bool shown);
 bool keep_shown_watch(const std::string& host_dir, const std::string& dos_dir);
 // True once for a shown directory whose watch the host dropped or that had to give it up.
 bool take_lost_watch(const std::string& host_dir);
+// Whether a watch follows the directory now.
+bool has_watch(const std::string& host_dir);
 
 // For tests: whether remote drives get watches at all (on by default). Off, a remote drive's
 // changes reach the program only through polling, as changes made from other machines do.
 void set_remote_watches(bool on);
 bool remote_watches();
+
+// A wildcard search is about to list a directory that a watch does not follow, or one on a
+// remote drive: its state now is the baseline its first poll compares with, so that a change
+// made between the listing and that poll is still seen. The earliest such state is kept until
+// a poll takes it.
+void note_listed_directory(const std::string& host_dir, int drive);
 
 // The poller's state: every directory once more unknown (tests, and a fresh drive table).
 void forget_shown_directories();

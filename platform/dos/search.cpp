@@ -20,6 +20,7 @@
 #include "dos/listed_entry.h"
 #include "dos/long_read.h"
 #include "dos/name_cache.h"
+#include "dos/polling.h"
 #include "kernel/profile_temporaries.h"
 #include "dos/resolve.h"
 #include "dos/short_names.h"
@@ -213,6 +214,7 @@ int findfirst(const char* pathname, struct ffblk* block, int attrib)
         state->parent_dir = slash == 0 ? "/" : resolved.host_dir.substr(0, slash);
     }
     watch_listed_directory(resolved.host_dir, resolved.dos_dir);
+    note_listed_directory(resolved.host_dir, resolved.drive);
 
     bool found = step(*state, block);
     if (!found) {

@@ -471,6 +471,11 @@ bool keep_shown_watch(const std::string& host_dir, const std::string& dos_dir)
     return s.by_directory.count(host_dir) != 0;
 }
 
+bool has_watch(const std::string& host_dir)
+{
+    return state().by_directory.count(host_dir) != 0;
+}
+
 bool take_lost_watch(const std::string& host_dir)
 {
     return state().lost.erase(host_dir) != 0;

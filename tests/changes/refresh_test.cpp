@@ -429,6 +429,23 @@ TEST_F(Refresh, ARemoteDrivesFoldersArePolled)
     EXPECT_EQ(FileChangeCount, count) << "no watch reported it: the poll found it";
 }
 
+// A change made right after the window read its folder, before the first poll, still shows.
+TEST_F(Refresh, APolledFolderShowsAChangeMadeBeforeItsFirstPoll)
+{
+    fs::path share = tree.root() / "share";
+    fs::create_directories(share / "data");
+    std::ofstream(share / "data/a.txt") << "x";
+    ASSERT_TRUE(tolvar::dos::add_drive('r', share.string(), tolvar::dos::drive_kind::remote));
+    tolvar::dos::set_remote_watches(false);
+    HWND r = open(drive_window(), "r:");
+    settle();
+    HWND data = open(r, "data");
+    ASSERT_EQ(names(data), ".. a.txt");
+    std::ofstream(share / "data/b.txt") << "x";
+    ASSERT_TRUE(ticks(7));
+    EXPECT_EQ(names(data), ".. a.txt b.txt");
+}
+
 TEST_F(Refresh, AnOverflowingQueueMakesEveryShownFolderReadAgain)
 {
     file("busy/keep.txt");

@@ -155,4 +155,35 @@ TEST_F(Shown, ARemoteDrivesShownFoldersArePolled)
     EXPECT_EQ(outside_changes().size(), 2u);
 }
 
+// A polled folder's first poll compares with the state it was listed in: a change made between
+// the listing and that poll is seen, on a remote drive and where no watch could be had.
+TEST_F(Shown, APolledFoldersBaselineIsTheStateItWasListedIn)
+{
+    fs::path share = top / "share";
+    fs::create_directories(share / "data");
+    ASSERT_TRUE(tolvar::dos::add_drive('r', share.string(), tolvar::dos::drive_kind::remote));
+    tolvar::dos::set_remote_watches(false);
+    list("r:\\data\\*.*", 0x37);
+    std::ofstream(share / "data/between.txt") << "x";
+    EXPECT_EQ(show({ "r:\\data" }), "1") << "changed since it was read";
+    EXPECT_EQ(show({ "r:\\data" }), "0");
+    list("r:\\data\\*.*", 0x37);   // read again: the poll's own baseline stays
+    tolvar::kernel::advance_program_time(tolvar::dos::poll_interval_ms);
+    EXPECT_EQ(show({ "r:\\data" }), "0");
+
+    // A local folder that could get no watch: a shown one holds the only one there is.
+    make_dir("held");
+    make_dir("local");
+    tolvar::dos::set_watch_limit(1);
+    EXPECT_EQ(show({ "c:\\held" }), "0");
+    list("c:\\local\\*.*", 0x37);
+    EXPECT_EQ(tolvar::dos::watch_count(), 1u);
+    make_file("local/between.txt");
+    EXPECT_EQ(show({ "c:\\held", "c:\\local" }), "01");
+    // Listed with nothing changed since: nothing to read again.
+    make_dir("quiet");
+    list("c:\\quiet\\*.*", 0x37);
+    EXPECT_EQ(show({ "c:\\held", "c:\\local", "c:\\quiet" }), "000");
+}
+
 } // namespace
