@@ -5,7 +5,8 @@
  *
  * The change number counts every reported change and only grows (32 bits, compared for
  * equality only, so its wrapping is harmless): the timer refreshes when it has not moved for
- * a tick and differs from the number the last refresh consumed. */
+ * a tick and differs from the number the last refresh consumed, and at the latest 5 seconds
+ * after the first change of a burst that goes on. */
 #ifndef TOLVAR_CHANGES_H
 #define TOLVAR_CHANGES_H
 
@@ -30,6 +31,7 @@ extern LPChangedPath  CPathList;
 extern DWORD          FileChangeCount;   /* the change number: every reported change */
 extern DWORD          LastChangeCount;   /* the change number seen at the previous tick */
 extern DWORD          DoneChangeCount;   /* the change number the last refresh consumed */
+extern DWORD          BurstStartTime;    /* when the first change since that refresh came (ms) */
 extern FILECHANGEPROC lpfnCallbackOurs;
 extern HTASK          hTaskOurs;
 extern LPBYTE         lpTHH;

@@ -152,6 +152,8 @@ HGLOBAL CALLBACK FILECDRPROC(WORD Action, LPCSTR lpPath)
     size_t Length;
 
     FileChangeCount++;
+    if (FileChangeCount == DoneChangeCount + 1)
+        BurstStartTime = GetTickCount();
     if (!lpPath)
         return 0;
     Length = strlen(lpPath);

@@ -29,6 +29,11 @@
 
 DWORD LastChangeCount;
 DWORD DoneChangeCount;
+DWORD BurstStartTime;
+
+/* A burst that does not pause is refreshed anyway once its first change is this old: with
+ * ticks a second apart, the window then shows it at the latest 5 seconds after that change. */
+#define BURST_REFRESH_MS 4000
 
 #define CMD_FRAME_REFRESH 1003   /* what the system's file manager is sent after changes */
 
@@ -355,6 +360,46 @@ static void ClearSelection(LPWindowMem lpWin)
     }
 }
 
+/* Whether a folder window's path is the given path or lies inside it. */
+static BOOL SameOrInside(LPCSTR lpWinPath, const std::string &Gone)
+{
+    size_t Length = Gone.size();
+
+    return strncmp(lpWinPath, Gone.c_str(), Length) == 0
+           && (lpWinPath[Length] == '\0' || lpWinPath[Length] == '\\');
+}
+
+/* Folder windows whose directory another program removed or renamed away close, as after the
+ * program's own deletions: they could only show a folder that is not there. A directory made
+ * again under the same name keeps its windows. */
+static void CloseGoneFolders(const std::vector<std::string> &Gone)
+{
+    HGLOBAL hWinMem;
+
+    if (Gone.empty())
+        return;
+    for (hWinMem = hFirstWin; hWinMem;) {
+        LPWindowMem lpWin = (LPWindowMem)GlobalLock(hWinMem);
+        HGLOBAL hNext;
+        BOOL Close = FALSE;
+
+        if (!lpWin)
+            break;
+        if (lpWin->Type == WIN_FOLDER && strlen(lpWin->Path) > 2) {
+            for (const std::string &Path : Gone)
+                if (SameOrInside(lpWin->Path, Path)) {
+                    Close = !ValidDir(lpWin->Path);
+                    break;
+                }
+        }
+        if (Close)
+            PostMessage(lpWin->hWnd, WM_CLOSE, 0, 0);
+        hNext = lpWin->hNextWin;
+        GlobalUnlock(hWinMem);
+        hWinMem = hNext;
+    }
+}
+
 /* UpdateTLWindows: handles every change from hFirst on, freeing each record once it has been
  * handled. A record's newer link is read after it has been handled, so changes reported
  * meanwhile (the run's own profile writes) are handled in the same run. A record that cannot
@@ -363,6 +408,7 @@ static void ClearSelection(LPWindowMem lpWin)
 int UpdateTLWindows(HGLOBAL hFirst)
 {
     std::vector<RunWindow> Windows;
+    std::vector<std::string> Gone;
     RunMarks Marks = { 0, 0, 0 };
     HGLOBAL hChange = hFirst, hWinMem;
     int Result = 0;
@@ -381,6 +427,7 @@ int UpdateTLWindows(HGLOBAL hFirst)
         LPChangedPath lpChange = (LPChangedPath)GlobalLock(hChange);
         HGLOBAL hNext;
         char *lpSlash;
+        ChangeGroup Group;
 
         if (!lpChange) {
             Result = -1;
@@ -394,6 +441,9 @@ int UpdateTLWindows(HGLOBAL hFirst)
                 memcpy(Dir, lpChange->Path, (size_t)(lpSlash - lpChange->Path));
                 Dir[lpSlash - lpChange->Path] = '\0';
                 strcpy(Name, lpSlash + 1);
+                Group = GroupOf(lpChange->Action);
+                if ((Group == GROUP_REMOVE || Group == GROUP_REREAD) && Name[0])
+                    Gone.push_back(lpChange->Path);
                 for (RunWindow &Run : Windows) {
                     LPWindowMem lpWin = (LPWindowMem)GlobalLock(Run.hWinMem);
                     if (!lpWin)
@@ -434,6 +484,7 @@ int UpdateTLWindows(HGLOBAL hFirst)
             ShowStatusBar(lpWin, 1);
         GlobalUnlock(Run.hWinMem);
     }
+    CloseGoneFolders(Gone);
     return Result;
 }
 
@@ -465,13 +516,17 @@ static void ReadPolledFolders(void)
     Again.assign(Names.size(), 0);
     if (_dos_showndirs(Names.data(), (int)Names.size(), Again.data()) <= 0)
         return;
+    /* A folder that is gone (its watch was lost with it) closes rather than read nothing. */
     for (size_t i = 0; i < Shown.size(); i++)
-        if (Again[i])
+        if (Again[i] && Paths[i].size() > 2 && !ValidDir(Paths[i].c_str()))
+            PostMessage(Shown[i], WM_CLOSE, 0, 0);
+        else if (Again[i])
             PostMessage(Shown[i], WM_COMMAND, CMD_UPDATE, 0);
 }
 
 /* FileChangeTick: the drive window's timer. When the change number differs from the one the
- * last refresh consumed and has not moved since the previous tick, and nothing holds the
+ * last refresh consumed and has not moved since the previous tick (or the burst's first change
+ * is 4 seconds old, however busy another program keeps the folder), and nothing holds the
  * refresh back: the system's file manager is asked to refresh, the Trashcan to repaint, and
  * the change list goes to UpdateTLWindows. */
 void FileChangeTick(void)
@@ -485,7 +540,8 @@ void FileChangeTick(void)
     ReadPolledFolders();
     if (FileChangeCount == DoneChangeCount)
         return;
-    if (FileChangeCount != LastChangeCount) {
+    if (FileChangeCount != LastChangeCount
+        && GetTickCount() - BurstStartTime < (DWORD)BURST_REFRESH_MS) {
         LastChangeCount = FileChangeCount;
         return;
     }

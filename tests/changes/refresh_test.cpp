@@ -429,6 +429,75 @@ TEST_F(Refresh, ARemoteDrivesFoldersArePolled)
     EXPECT_EQ(FileChangeCount, count) << "no watch reported it: the poll found it";
 }
 
+// Another program that writes to a file of the folder every 250 ms never lets the changes
+// pause for a tick: a file it made meanwhile is shown at the latest 5 seconds after it came,
+// and again later ones while the writing goes on.
+TEST_F(Refresh, AFolderWithSteadyActivityIsRefreshedWithinFiveSeconds)
+{
+    HWND temp = temp_window();
+    fs::path dir = tree.drive_c() / "temp";
+    auto append = [&] {
+        std::ofstream log(dir / "b.txt", std::ios::app);
+        log << "another line\n";
+    };
+    auto shown_within = [&](const std::string& name, int limit_ms) {
+        for (int t = 0; t <= 8000; t += 250) {
+            if (names(temp).find(name) != std::string::npos)
+                return t <= limit_ms;
+            append();
+            outside();
+            EXPECT_TRUE(desk->advance(250)) << desk->failure();
+        }
+        return false;
+    };
+    append();
+    outside();
+    EXPECT_TRUE(desk->advance(250));
+    std::ofstream(dir / "new.txt") << "x";
+    EXPECT_TRUE(shown_within("new.txt", 5000)) << names(temp);
+    std::ofstream(dir / "later.txt") << "x";
+    EXPECT_TRUE(shown_within("later.txt", 5000)) << names(temp);
+}
+
+// Windows of folders that another program deleted or renamed close at the refresh, also those
+// of folders inside them and one whose watch went with its folder; a folder made again under
+// its name keeps its window.
+TEST_F(Refresh, WindowsOfFoldersDeletedOrRenamedByAnotherProgramClose)
+{
+    file("temp/gone/deeper/x.txt");
+    file("temp/moved/y.txt");
+    file("temp/again/z.txt");
+    file("alone/by/itself.txt");
+    root = open_c();
+    HWND temp = open(root, "temp");
+    HWND gone = open(temp, "gone");
+    HWND deeper = open(gone, "deeper");
+    HWND moved = open(temp, "moved");
+    HWND again = open(temp, "again");
+    HWND alone = open(root, "alone");
+    HWND by = open(alone, "by");
+    SendMessage(alone, WM_CLOSE, 0, 0);   // "by" alone watches its folder now
+    settle();
+    ASSERT_TRUE(IsWindow(deeper) && IsWindow(moved) && IsWindow(by));
+    fs::path c = tree.drive_c();
+    fs::remove_all(c / "temp/gone");
+    ASSERT_EQ(::renameat(AT_FDCWD, (c / "temp/moved").c_str(), AT_FDCWD, (c / "temp/renamed").c_str()), 0);
+    fs::remove_all(c / "temp/again");
+    fs::create_directories(c / "temp/again");
+    fs::remove_all(c / "alone/by");
+    outside();
+    ASSERT_TRUE(ticks(3));
+    EXPECT_FALSE(IsWindow(gone));
+    EXPECT_FALSE(IsWindow(deeper));
+    EXPECT_FALSE(IsWindow(moved));
+    EXPECT_FALSE(IsWindow(by));
+    EXPECT_TRUE(IsWindow(again));
+    EXPECT_EQ(names(again), "..");
+    EXPECT_TRUE(IsWindow(temp));
+    EXPECT_EQ(names(temp), ".. again renamed");
+    EXPECT_EQ(box_count(), 0u);
+}
+
 // A change made right after the window read its folder, before the first poll, still shows.
 TEST_F(Refresh, APolledFolderShowsAChangeMadeBeforeItsFirstPoll)
 {
