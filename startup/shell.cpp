@@ -77,13 +77,18 @@ void GoToDos(void)
     ShellExecute(hDTWnd, NULL, "dosprmpt.pif", NULL, WindowsDir, SW_SHOWNORMAL);
 }
 
-/* ShowHelp: the help file through the help program (command 11), in the Windows directory. */
+/* ShowHelp: the help file through the help program (command 11), in the Windows directory.
+ * A help program that starts but then fails (nothing on the host can show the manual) is
+ * reported too, once it has ended: the drive window is posted WM_HELPFAILED, and the message
+ * loop goes on meanwhile. */
 void ShowHelp(HWND hWnd, LPCSTR lpWindowsDir)
 {
     HINSTANCE Result = ShellExecute(hWnd, NULL, "winhelp.exe", "tolvar.hlp", lpWindowsDir, SW_SHOW);
 
     if ((UINT)Result <= 32)
         ShowMessage("Could not execute help.", "Error", MB_OK | MB_ICONEXCLAMATION);
+    else
+        ShellWatchLastStart(TLWnd ? TLWnd : hWnd, WM_HELPFAILED);
 }
 
 /* StartTool: the program of a launcher key (commands 101 to 106) in the Windows directory.

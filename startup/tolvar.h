@@ -65,6 +65,8 @@ short EndWindows(WORD Command);
 BOOL  ShellModeClose(void);
 void  GoToDos(void);
 void  ShowHelp(HWND hWnd, LPCSTR lpWindowsDir);
+/* Posted to the drive window when the help program that started ended with a failure. */
+#define WM_HELPFAILED (WM_USER + 27)
 BOOL  StartTool(WORD Command, LPCSTR lpWindowsDir);
 short RunLoad(LPCSTR lpLoad, LPCSTR lpRun);
 void  ReadShellLine(LPCSTR lpKey, LPSTR lpLine);

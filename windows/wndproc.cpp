@@ -536,6 +536,10 @@ LRESULT CALLBACK WNDPROC(HWND hWnd, UINT Message, WPARAM wParam, LPARAM lParam)
     case WM_VSCROLL:
         Scroll(lpWin, GET_WM_VSCROLL_CODE(wParam, lParam), GET_WM_VSCROLL_POS(wParam, lParam));
         break;
+    case WM_HELPFAILED:
+        /* The help program started but could not show the manual. */
+        ShowMessage("Could not execute help.", "Error", MB_OK | MB_ICONEXCLAMATION);
+        break;
     case WM_TIMER:
         /* The drive window's once-a-second tick, and the ticks posted after file operations:
          * the refresh after file changes. */

@@ -290,17 +290,30 @@ int child_descriptor()
     return epoll >= 0 ? epoll : -1;
 }
 
+namespace {
+child_exit_observer exit_observer = nullptr;
+}
+
+void set_child_exit_observer(child_exit_observer observer)
+{
+    exit_observer = observer;
+}
+
 void reap_children()
 {
     adopt_handed_over();
     for (size_t i = 0; i < children.size();) {
-        int status;
-        pid_t got = waitpid(children[i].pid, &status, WNOHANG);
+        int status = 0;
+        pid_t pid = children[i].pid;
+        pid_t got = waitpid(pid, &status, WNOHANG);
         // ECHILD: someone else collected it already; it is gone either way.
-        if (got == children[i].pid || (got < 0 && errno == ECHILD))
+        if (got == pid || (got < 0 && errno == ECHILD)) {
             forget(i);
-        else
+            if (got == pid && exit_observer)
+                exit_observer(pid, status);
+        } else {
             ++i;
+        }
     }
 }
 
@@ -339,6 +352,8 @@ bool wait_for_child(pid_t pid, int timeout_ms, int* status)
             if (status)
                 *status = local_status;
             forget(index);
+            if (exit_observer)
+                exit_observer(pid, local_status);
             return true;
         }
         if (got < 0 && errno != EINTR) {

@@ -42,6 +42,11 @@ int child_descriptor();
 // Collects every started process that has ended, so that none is left a zombie.
 void reap_children();
 
+// Told of each started process that reap_children() or wait_for_child() collects: its pid and
+// its wait status. One observer; nullptr for none.
+using child_exit_observer = void (*)(pid_t pid, int status);
+void set_child_exit_observer(child_exit_observer observer);
+
 // How many started processes have not been collected yet.
 size_t unreaped_children();
 

@@ -2,9 +2,11 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -309,7 +311,9 @@ start_plan show_manual(const host_command& command, std::string_view parameters)
     std::string manual = manual_path();
     if (manual.empty())
         return failed(file_not_found);
-    return run_command(command, { manual });
+    start_plan plan = run_command(command, { manual });
+    plan.manual = true;
+    return plan;
 }
 
 // A DOS program name that names no file: the host command behind it.
@@ -504,7 +508,57 @@ start_plan plan_win_exec(std::string_view line)
 
 namespace {
 bool no_exec = false;
+
+// The process of the last successful start, and the starts whose failure is watched.
+struct started_process {
+    pid_t pid = -1;
+    bool manual = false;
+    std::string program;
+};
+struct watched_start {
+    started_process process;
+    HWND window = 0;
+    UINT message = 0;
+};
+started_process last_start;
+std::vector<watched_start> watched_starts;
+
+// Why the host opener could not show the manual, as far as the host can tell.
+std::string missing_piece(const started_process& process, int code)
+{
+    std::string name = process.program.substr(process.program.rfind('/') + 1);
+    std::string said = name + " ended with status " + std::to_string(code);
+    if (name != "xdg-open")
+        return said;
+    std::string query = host::find_program("xdg-mime");
+    std::string output;
+    if (query.empty())
+        return said + "; xdg-mime, which finds the program for HTML files, is not installed (xdg-utils)";
+    if (!host::run_for_output(query, { "xdg-mime", "query", "default", "text/html" }, output, query_timeout_ms) ||
+        first_line(output).empty())
+        return said + "; no program is set up to show HTML files (text/html): install a web browser, "
+                      "or name one with xdg-mime default";
+    return said + "; the program set up for HTML files (" + first_line(output) + ") could not show it";
 }
+
+void on_child_exit(pid_t pid, int status)
+{
+    for (size_t i = 0; i < watched_starts.size(); ++i) {
+        if (watched_starts[i].process.pid != pid)
+            continue;
+        watched_start start = watched_starts[i];
+        watched_starts.erase(watched_starts.begin() + static_cast<std::ptrdiff_t>(i));
+        int code = WIFEXITED(status) ? WEXITSTATUS(status) : WIFSIGNALED(status) ? 128 + WTERMSIG(status) : 0;
+        if (code == 0)
+            return;
+        if (start.process.manual)
+            std::fprintf(stderr, "tolvar: the manual could not be shown: %s\n",
+                         missing_piece(start.process, code).c_str());
+        PostMessage(start.window, start.message, static_cast<WPARAM>(code), 0);
+        return;
+    }
+}
+} // namespace
 
 void set_no_exec(bool on)
 {
@@ -514,6 +568,7 @@ void set_no_exec(bool on)
 void watch_started_programs()
 {
     static bool watched = false;
+    host::set_child_exit_observer(on_child_exit);
     if (!watched && host::child_descriptor() >= 0) {
         user::watch_descriptor(host::child_descriptor(), host::reap_children);
         watched = true;
@@ -522,6 +577,7 @@ void watch_started_programs()
 
 unsigned carry_out(const start_plan& plan)
 {
+    last_start = started_process{};
     if (plan.result != started_program)
         return plan.result;
     if (no_exec)
@@ -529,8 +585,18 @@ unsigned carry_out(const start_plan& plan)
     host::start_result started = host::start_process(plan.program, plan.argv, plan.directory);
     if (started.error != 0)
         return start_error_for(started.error);
+    last_start = started_process{ started.pid, plan.manual, plan.program };
     watch_started_programs();
     return started_program;
+}
+
+bool watch_last_start(HWND window, UINT message)
+{
+    if (last_start.pid < 0 || !window)
+        return false;
+    watched_starts.push_back(watched_start{ last_start, window, message });
+    last_start = started_process{};
+    return true;
 }
 
 } // namespace tolvar::shell

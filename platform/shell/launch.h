@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include <windows.h>
+
 namespace tolvar::shell {
 
 // Results as Windows 3.1 gives them.
@@ -28,6 +30,7 @@ struct start_plan {
     std::string program;                // the host executable
     std::vector<std::string> argv;      // its argument vector, argv[0] included
     std::string directory;              // the host working directory ("" : ours)
+    bool manual = false;                // our help viewer, given the manual
 };
 
 // ShellExecute: `operation` empty or "open"; `file` a program, a document or a DOS program
@@ -48,5 +51,10 @@ unsigned carry_out(const start_plan& plan);
 
 // Whether the run records starts instead of making them (--no-exec); off unless set.
 void set_no_exec(bool on);
+
+// After a successful start: `window` is posted `message` if that host program ends with a
+// failure (wParam: its exit code, or 128 and the signal that ended it). A manual that could not
+// be shown is also explained on stderr. False when the last start made no process.
+bool watch_last_start(HWND window, UINT message);
 
 } // namespace tolvar::shell

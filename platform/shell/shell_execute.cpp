@@ -40,3 +40,9 @@ UINT WINAPI WinExec(LPCSTR lpszCmdLine, UINT fuCmdShow)
     using namespace tolvar::shell;
     return carry_out(plan_win_exec(text(lpszCmdLine)));
 }
+
+/* ShellWatchLastStart: see win/shell_exec.h. */
+BOOL WINAPI ShellWatchLastStart(HWND hwnd, UINT uMsg)
+{
+    return tolvar::shell::watch_last_start(hwnd, uMsg) ? TRUE : FALSE;
+}

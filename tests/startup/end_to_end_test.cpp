@@ -147,3 +147,78 @@ TEST(EndToEnd, StartedProgramsOutliveRestartAndExit)
     EXPECT_TRUE(state == 'S' || state == 'R') << "state " << (state ? state : '-');
     kill(pid, SIGTERM);
 }
+
+namespace {
+
+// Runs the binary with `bin` first on PATH, its standard error kept in the tree's "stderr".
+std::string run_with_path(const Tree& tree, const fs::path& bin)
+{
+    std::string saved = std::getenv("PATH") ? std::getenv("PATH") : "";
+    setenv("PATH", (bin.string() + ":" + saved).c_str(), 1);
+    std::vector<std::string> argv = { "sh", "-c", "exec \"$0\" \"$@\" 2>\"$TOLVAR_STDERR\"", TOLVAR_BINARY,
+                                      "--headless", "--config", (tree / "host.ini").string(),
+                                      "--script", (tree / "run.script").string(),
+                                      "--trace", (tree / "trace").string() };
+    setenv("TOLVAR_STDERR", (tree / "stderr").c_str(), 1);
+    tolvar::host::start_result started = tolvar::host::start_process("/bin/sh", argv, "");
+    setenv("PATH", saved.c_str(), 1);
+    unsetenv("TOLVAR_STDERR");
+    EXPECT_EQ(started.error, 0);
+    int status = -1;
+    EXPECT_TRUE(tolvar::host::wait_for_child(started.pid, 30000, &status));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    return read_text(tree / "trace");
+}
+
+} // namespace
+
+// Help... in the drive window's pop-up menu starts the help viewer, which then fails (nothing
+// on the host shows HTML files): the error comes once it has ended, the program having gone on
+// meanwhile, and stderr names what is missing. A viewer that succeeds shows nothing.
+TEST(EndToEnd, HelpThatStartsButFailsSaysSo)
+{
+    Tree tree("help-fails");
+    write_text(tree / "c/windows/win.ini", "[windows]\n");
+    write_text(tree / "c/windows/system.ini", "[boot]\nshell=progman.exe\n");
+    write_text(tree / "host.ini", "[drives]\nc=" + (tree / "c").string() + "\n[paths]\nwindows=c:\\windows\n");
+    fs::path bin = tree / "bin";
+    write_text(bin / "xdg-open", "#!/bin/sh\nsleep 0.3\nexit \"$(cat '" + (tree / "status").string() + "')\"\n");
+    write_text(bin / "xdg-mime", "#!/bin/sh\nexit 0\n");   // knows no program for any type
+    chmod((bin / "xdg-open").c_str(), 0755);
+    chmod((bin / "xdg-mime").c_str(), 0755);
+    // Help... is the second last item of the drive window's menu; while the viewer runs, the
+    // c: icon is double-clicked; the box that comes afterwards is answered with Enter.
+    write_text(tree / "run.script",
+               "wait 100\n"
+               "click right 300 300\n"
+               "wait 100\n"
+               "key up\n"
+               "key up\n"
+               "key enter\n"
+               "wait 100\n"
+               "dblclick 131 116\n"
+               "wait 600\n"
+               "sleep 1500\n"
+               "key enter\n"
+               "wait 100\n"
+               "quit\n");
+    write_text(tree / "status", "4\n");
+    std::string trace = run_with_path(tree, bin);
+    size_t help = trace.find("exec\twinhelp.exe\ttolvar.hlp\t");
+    size_t opened = trace.find("window\tDirectory\tc:\t");
+    size_t box = trace.find("box\tError\tCould not execute help.\t");
+    ASSERT_NE(help, std::string::npos) << trace;
+    ASSERT_NE(box, std::string::npos) << trace;
+    ASSERT_NE(opened, std::string::npos) << trace;
+    EXPECT_LT(help, opened);
+    EXPECT_LT(opened, box) << "the program went on while the viewer ran";
+    std::string said = read_text(tree / "stderr");
+    EXPECT_NE(said.find("the manual could not be shown: xdg-open ended with status 4"), std::string::npos) << said;
+    EXPECT_NE(said.find("text/html"), std::string::npos) << said;
+
+    write_text(tree / "status", "0\n");
+    trace = run_with_path(tree, bin);
+    EXPECT_NE(trace.find("exec\twinhelp.exe\ttolvar.hlp\t"), std::string::npos) << trace;
+    EXPECT_EQ(trace.find("box\t"), std::string::npos) << trace;
+    EXPECT_EQ(read_text(tree / "stderr").find("manual"), std::string::npos);
+}

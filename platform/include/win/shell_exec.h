@@ -11,6 +11,12 @@ HINSTANCE WINAPI ShellExecute(HWND hwnd, LPCSTR lpszOp, LPCSTR lpszFile, LPCSTR 
                               LPCSTR lpszDir, int fsShowCmd);
 UINT WINAPI WinExec(LPCSTR lpszCmdLine, UINT fuCmdShow);
 
+/* Our own extension (no Windows has it): right after a ShellExecute or WinExec that succeeded,
+ * asks that hwnd be posted uMsg if the host program of that start ends with a failure (wParam:
+ * its exit code, or 128 and the signal that ended it). Gives FALSE when the start made no
+ * process (it failed, or the run records starts instead of making them). */
+BOOL WINAPI ShellWatchLastStart(HWND hwnd, UINT uMsg);
+
 /* Ending the session: a DOS return code, or a restart of Windows. */
 #define EW_RESTARTWINDOWS 0x42
 BOOL WINAPI ExitWindows(DWORD dwReturnCode, UINT reserved);
