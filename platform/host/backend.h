@@ -34,6 +34,9 @@ public:
     // Shows a cursor made by CreateCursor or LoadCursor (0: none); a backend that cannot
     // show it keeps the one it has.
     virtual void set_cursor(HCURSOR cursor) = 0;
+    // Brings the window that shows the desktop to the front (restored when minimised); a
+    // backend without one does nothing.
+    virtual void raise() {}
     virtual bool get_clipboard_text(std::string& text) { text = clipboard_; return true; }
     virtual void set_clipboard_text(const std::string& text) { clipboard_ = text; }
 

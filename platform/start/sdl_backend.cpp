@@ -110,6 +110,13 @@ public:
 
     const char* name() const override { return "sdl"; }
 
+    void raise() override
+    {
+        if (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED)
+            SDL_RestoreWindow(window_);
+        SDL_RaiseWindow(window_);
+    }
+
     void present(const host::frame& fb, const RECT& changed) override
     {
         SDL_Rect r{changed.left, changed.top, changed.right - changed.left, changed.bottom - changed.top};

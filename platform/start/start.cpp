@@ -7,6 +7,7 @@
 #include "dos/drive_config.h"
 #include "start/config.h"
 #include "start/desktop_host.h"
+#include "host/backend.h"
 #include "host/instance_lock.h"
 #include "start/options.h"
 #include "start/settings.h"
@@ -16,8 +17,32 @@
 #include "shell/drops.h"
 #include "shell/launch.h"
 #include "shell/restart.h"
+#include "user/event_loop.h"
 
 namespace tolvar::start {
+
+namespace {
+
+// Requests of later copies for the same Windows directory: "raise" brings the window that
+// shows the desktop to the front (the trace notes it); others are passed over.
+void serve_instance_requests()
+{
+    for (const std::string& request : host::take_instance_requests()) {
+        if (request != "raise")
+            continue;
+        host::trace("raise", {});
+        if (host::backend* shown = user::current_backend())
+            shown->raise();
+    }
+}
+
+void watch_instance_requests()
+{
+    if (host::instance_request_descriptor() >= 0)
+        user::watch_descriptor(host::instance_request_descriptor(), serve_instance_requests);
+}
+
+} // namespace
 
 int run_program(int argc, char** argv, program_entry entry, const char* resource_set)
 {
@@ -54,6 +79,12 @@ int run_program(int argc, char** argv, program_entry entry, const char* resource
         break;
     case host::instance_lock_result::held_by_another:
         previous_instance = 1;   // any non-zero handle: the running copy's
+        // The running copy is asked to come to the front; the program then ends at once.
+        if (host::send_instance_request(config.windows_host_path, "raise"))
+            std::fprintf(stderr, "tolvar: Tolvar is already running for %s: its window is brought to the front\n",
+                         config.windows_host_path.c_str());
+        else
+            std::fprintf(stderr, "tolvar: Tolvar is already running for %s\n", config.windows_host_path.c_str());
         break;
     case host::instance_lock_result::failed:
         std::fprintf(stderr, "tolvar: cannot open the Windows directory %s\n",
@@ -75,8 +106,9 @@ int run_program(int argc, char** argv, program_entry entry, const char* resource
         return 2;
     }
 
+    // A second copy shows nothing: the program ends before it makes a window.
     int exit_code = 0;
-    if (!start_desktop_host(given, message, exit_code)) {
+    if (!previous_instance && !start_desktop_host(given, message, exit_code)) {
         std::fprintf(stderr, "tolvar: %s\n", message.c_str());
         host::close_trace();
         return exit_code;
@@ -84,6 +116,7 @@ int run_program(int argc, char** argv, program_entry entry, const char* resource
 
     shell::install_drop_handler();
     shell::watch_started_programs();
+    watch_instance_requests();
 
     char command_line[] = "";
     int code = entry(program_instance, previous_instance, command_line, 1 /* SW_SHOWNORMAL */);

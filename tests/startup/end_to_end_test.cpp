@@ -222,3 +222,25 @@ TEST(EndToEnd, HelpThatStartsButFailsSaysSo)
     EXPECT_EQ(trace.find("box\t"), std::string::npos) << trace;
     EXPECT_EQ(read_text(tree / "stderr").find("manual"), std::string::npos);
 }
+
+// A second copy for the same Windows directory asks the running one to come to the front, says
+// on stderr that Tolvar is already running, and ends with 0 without making a window.
+TEST(EndToEnd, ASecondCopyRaisesTheFirstAndEnds)
+{
+    Tree tree("second-copy");
+    write_text(tree / "c/windows/win.ini", "[windows]\n");
+    write_text(tree / "c/windows/system.ini", "[boot]\nshell=progman.exe\n");
+    write_text(tree / "host.ini", "[drives]\nc=" + (tree / "c").string() + "\n[paths]\nwindows=c:\\windows\n");
+    write_text(tree / "second.sh", std::string("#!/bin/sh\n\"") + TOLVAR_BINARY + "\" --headless --config '" +
+                                       (tree / "host.ini").string() + "' --trace '" + (tree / "second.trace").string() +
+                                       "' 2>'" + (tree / "second.err").string() + "'\necho $? > '" +
+                                       (tree / "second.code").string() + "'\n");
+    chmod((tree / "second.sh").c_str(), 0755);
+    write_text(tree / "run.script", "wait 100\nhost " + (tree / "second.sh").string() + "\nsleep 200\nquit\n");
+    std::string trace = tree.run(true);
+    EXPECT_EQ(read_text(tree / "second.code"), "0\n");
+    EXPECT_NE(read_text(tree / "second.err").find("Tolvar is already running"), std::string::npos)
+        << read_text(tree / "second.err");
+    EXPECT_NE(trace.find("\nraise\n"), std::string::npos) << trace;
+    EXPECT_EQ(read_text(tree / "second.trace").find("window\t"), std::string::npos) << "no window of its own";
+}
