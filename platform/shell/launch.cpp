@@ -14,6 +14,7 @@
 
 #include "host/process.h"
 #include "shell/command_line.h"
+#include "shell/desktop_entry.h"
 #include "shell/dos_paths.h"
 #include "shell/programs.h"
 #include "user/event_loop.h"
@@ -100,21 +101,8 @@ found_file find_file(std::string_view name, std::string_view directory)
 std::vector<std::string> mime_glob_files()
 {
     std::vector<std::string> files;
-    const char* home = std::getenv("XDG_DATA_HOME");
-    const char* user = std::getenv("HOME");
-    if (home && *home == '/')
-        files.push_back(std::string(home) + "/mime/globs2");
-    else if (user && *user == '/')
-        files.push_back(std::string(user) + "/.local/share/mime/globs2");
-    const char* dirs = std::getenv("XDG_DATA_DIRS");
-    std::string_view list = dirs && *dirs ? dirs : "/usr/local/share:/usr/share";
-    while (!list.empty()) {
-        size_t colon = list.find(':');
-        std::string_view dir = list.substr(0, colon);
-        list = colon == std::string_view::npos ? std::string_view() : list.substr(colon + 1);
-        if (!dir.empty() && dir.front() == '/')
-            files.push_back(std::string(dir) + "/mime/globs2");
-    }
+    for (const std::string& dir : data_directories())
+        files.push_back(dir + "/mime/globs2");
     return files;
 }
 
@@ -359,8 +347,17 @@ std::string first_line(const std::string& text)
     return line;
 }
 
+// The types the host gives a file by its content when it has none: an empty file.
+bool empty_content_type(std::string_view type)
+{
+    return type == "inode/x-empty" || type == "application/x-zerosize";
+}
+
 // A document without an [extensions] entry goes to the host's opener, but only when the host
 // knows a program for its type: otherwise the opener would fail after we reported success.
+// An empty file has no content to tell its type by: its name tells it, and the program the
+// host has for that type is started from its desktop entry (the opener would look at the
+// content again and find nothing to open it with).
 start_plan open_on_host(const found_file& file)
 {
     std::string opener = host::find_program("xdg-open");
@@ -372,11 +369,29 @@ start_plan open_on_host(const found_file& file)
                               query_timeout_ms))
         return failed(no_association);
     std::string type = first_line(output);
+    bool by_name = false;
+    if (empty_content_type(type)) {
+        size_t slash = file.host.rfind('/');
+        std::string named = mime_type_by_name(slash == std::string::npos ? file.host : file.host.substr(slash + 1));
+        by_name = !named.empty();
+        if (by_name)
+            type = named;
+    }
     if (type.empty() ||
         !host::run_for_output(query, { "xdg-mime", "query", "default", type }, output,
                               query_timeout_ms) ||
         first_line(output).empty())
         return failed(no_association);
+    if (by_name) {
+        std::optional<entry_command> entry = desktop_entry_command(first_line(output), file.host);
+        if (!entry)
+            return failed(no_association);
+        start_plan plan;
+        plan.result = started_program;
+        plan.program = entry->program;
+        plan.argv = std::move(entry->argv);
+        return plan;
+    }
     start_plan plan;
     plan.result = started_program;
     plan.program = opener;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 
 #include <windows.h>
 #include <shellapi.h>
@@ -18,6 +19,7 @@
 #include "host/process.h"
 #include "host/trace.h"
 #include "kernel/kernel.h"
+#include "shell/desktop_entry.h"
 #include "shell/programs.h"
 #include "support.h"
 
@@ -244,6 +246,79 @@ TEST_F(ShellStart, DocumentsOpenThroughExtensionsOrTheHost)
     got = wait_runs(2);
     ASSERT_EQ(got.size(), 2u);
     EXPECT_EQ(got[1], (std::vector<std::string>{ c + "/docs", c + "/docs/picture.xyz" }));
+}
+
+// An empty document has no content to tell its type by: its name does, and the program the
+// host has for that type starts from its desktop entry, as for the same document with content
+// (which goes to the host's opener).
+TEST_F(ShellStart, AnEmptyDocumentOpensLikeAnyOtherOfItsKind)
+{
+    std::string data = tree / "data-home";
+    write_file(data + "/mime/globs2", "# weight:type:glob\n50:text/x-tnote:*.tnt\n");
+    write_file(data + "/applications/tnote.desktop",
+               "[Desktop Entry]\nName=Notes\nExec=note-stand-in --open %f\nTerminal=false\nType=Application\n"
+               "[Desktop Action New]\nExec=note-stand-in --new\n");
+    const char* saved_home = std::getenv("XDG_DATA_HOME");
+    const char* saved_dirs = std::getenv("XDG_DATA_DIRS");
+    std::string home_before = saved_home ? saved_home : "", dirs_before = saved_dirs ? saved_dirs : "";
+    setenv("XDG_DATA_HOME", data.c_str(), 1);
+    setenv("XDG_DATA_DIRS", (tree / "no-such-dir").c_str(), 1);
+    install("xdg-open");
+    install("note-stand-in");
+    // As the host's query answers: by content, so an empty file is "inode/x-empty".
+    write_file(bin + "/xdg-mime",
+               "#!/bin/sh\n"
+               "case \"$2\" in\n"
+               "filetype) if [ -s \"$3\" ]; then echo text/x-tnote; else echo inode/x-empty; fi;;\n"
+               "default) [ \"$3\" = text/x-tnote ] && echo tnote.desktop;;\n"
+               "esac\nexit 0\n", 0755);
+    write_file(c + "/docs/full.tnt", "a note\n");
+    write_file(c + "/docs/empty.tnt", "");
+    write_file(c + "/docs/empty.zzz", "");
+    EXPECT_GT(shell_execute(nullptr, "c:\\docs\\full.tnt", nullptr, "c:\\docs"), 32u);
+    runs got = wait_runs(1);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0], (std::vector<std::string>{ c + "/docs", c + "/docs/full.tnt" }));
+    EXPECT_GT(shell_execute(nullptr, "c:\\docs\\empty.tnt", nullptr, "c:\\docs"), 32u);
+    got = wait_runs(2);
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[1], (std::vector<std::string>{ c + "/docs", "--open", c + "/docs/empty.tnt" }));
+    EXPECT_EQ(shell_execute(nullptr, "c:\\docs\\empty.zzz", nullptr, "c:\\docs"), 31u)
+        << "an empty file of no known kind has no program";
+
+    if (saved_home)
+        setenv("XDG_DATA_HOME", home_before.c_str(), 1);
+    else
+        unsetenv("XDG_DATA_HOME");
+    if (saved_dirs)
+        setenv("XDG_DATA_DIRS", dirs_before.c_str(), 1);
+    else
+        unsetenv("XDG_DATA_DIRS");
+}
+
+TEST(DesktopEntry, ExecLinesForOneFile)
+{
+    using tolvar::shell::exec_arguments;
+    using args = std::vector<std::string>;
+    struct row {
+        const char* exec;
+        std::optional<args> expected;
+    } const rows[] = {
+        /* 0 */ { "vim %F", args{ "vim", "/d/a b.txt" } },
+        /* 1 */ { "app --file=%f --x", args{ "app", "--file=/d/a b.txt", "--x" } },
+        /* 2 */ { "app", args{ "app", "/d/a b.txt" } },                        // no code: the file last
+        /* 3 */ { "\"/opt/my app/run\" %u", args{ "/opt/my app/run", "/d/a b.txt" } },
+        /* 4 */ { "app \"%f\"", args{ "app", "%f", "/d/a b.txt" } },           // quoted: no code
+        /* 5 */ { "app %i %c %k 100%%", args{ "app", "--icon", "ic", "Nm", "/l.desktop", "100%", "/d/a b.txt" } },
+        /* 6 */ { "app %d %D %n %N %v %m %U", args{ "app", "/d/a b.txt" } },    // deprecated codes
+        /* 7 */ { "app \"say \\\"hi\\\"\" %f", args{ "app", "say \"hi\"", "/d/a b.txt" } },
+        /* 8 */ { "app \"open", std::nullopt },
+        /* 9 */ { "   ", std::nullopt },
+    };
+    for (size_t i = 0; i < std::size(rows); ++i) {
+        SCOPED_TRACE("row " + std::to_string(i) + ": " + rows[i].exec);
+        EXPECT_EQ(exec_arguments(rows[i].exec, "/d/a b.txt", "Nm", "ic", "/l.desktop"), rows[i].expected);
+    }
 }
 
 // The name decides: a file named as a kind of document opens as one even when it is an
