@@ -1,6 +1,7 @@
 #!/bin/sh
 # tools/check_layers.sh on a small tree of its own, built with CMake and Ninja like the real one:
-# dependencies down, sideways and through the interface pass; then every way a dependency can
+# dependencies down, sideways and through the interface pass (also into a subfolder that is a
+# layer of its own); then every way a dependency can
 # point the wrong way is planted (an include spelled from the repository root, an include in
 # angle brackets, a declaration written by hand and called, an upward call through the
 # interface, a circle inside a layer, the program calling an internal, a file in no layer, a
@@ -23,6 +24,7 @@ namespace tolvar::kernel: platform/kernel
 namespace tolvar::dos: platform/dos
 namespace tolvar::gdi: platform/gdi
 namespace tolvar::user: platform/user
+program records: windows/records
 program program: fileops windows
 circles allowed: program
 outside: build'
@@ -39,7 +41,7 @@ target_link_libraries(kernel_dos PUBLIC host)
 file(GLOB extra platform/extra/*.cpp)
 layer(user_gdi platform/gdi/dc.cpp platform/user/wm.cpp ${extra})
 target_link_libraries(user_gdi PUBLIC kernel_dos)
-add_library(core STATIC fileops/copy.cpp windows/folder.cpp)
+add_library(core STATIC fileops/copy.cpp windows/folder.cpp windows/records/item.cpp)
 target_include_directories(core PRIVATE ${PROJECT_SOURCE_DIR})
 target_link_libraries(core PUBLIC user_gdi)'
 put platform/include/windows.h '#pragma once
@@ -74,7 +76,11 @@ put fileops/copy.h 'void CopyItems();'
 put fileops/copy.cpp '#include <windows.h>
 #include "fileops/copy.h"
 #include "windows/folder.h"
-void CopyItems() { PaintWindow(); RepaintFolders(); }'
+#include "windows/records/item.h"
+void CopyItems() { PaintWindow(); RepaintFolders(); ItemSize(ITEM { 1 }); }'
+put windows/records/item.h 'struct ITEM { int Size; }; int ItemSize(const ITEM& item);'
+put windows/records/item.cpp '#include "windows/records/item.h"
+int ItemSize(const ITEM& item) { return item.Size; }'
 put windows/folder.h 'void RepaintFolders();'
 put windows/folder.cpp '#include <windows.h>
 #include "windows/folder.h"
@@ -86,7 +92,7 @@ cmake -S "$src" -B "$src/build" -G Ninja >"$tree/configure.log" 2>&1 || { cat "$
 
 # Down, sideways (dos -> kernel), through the interface, and a circle the rules allow.
 out=$("$check" "$src/build") || fail "a tree with every dependency pointing down was refused: $out"
-case $out in *"8 objects and the "*" 0 faults (2 arrows in allowed circles)"*) ;; *) fail "unexpected summary: $out" ;; esac
+case $out in *"9 objects and the "*" 0 faults (2 arrows in allowed circles)"*) ;; *) fail "unexpected summary: $out" ;; esac
 # The allowed circle is still seen, and refused when asked.
 if out=$("$check" --circles-refused "$src/build"); then fail "the program's circle passed when refused: $out"; fi
 for want in "circle in layer program: fileops -> windows (fileops/copy.cpp -> windows/folder.h)" \
@@ -125,6 +131,10 @@ put windows/folder.cpp '#include <windows.h>
 namespace tolvar::host { void trace(); }
 void RepaintFolders() { PaintWindow(); tolvar::host::trace(); }
 void DropOnFolder() { CopyItems(); }'
+# The records, a subfolder in a layer of its own, reach up into the folder above them.
+put windows/records/item.cpp '#include "windows/records/item.h"
+#include "fileops/copy.h"
+int ItemSize(const ITEM& item) { CopyItems(); return item.Size; }'
 # A source in a folder no layer names.
 put platform/extra/stray.cpp 'int stray() { return 1; }'
 cmake "$src/build" >"$tree/configure.log" 2>&1 || { cat "$tree/configure.log"; fail "the fixture does not configure again"; }
@@ -139,7 +149,9 @@ for want in "internal include: fileops/copy.cpp -> platform/dos/name_cache.h" \
             "internal call: windows/folder.cpp -> tolvar::host::trace() (defined in platform/host)" \
             "in no layer: platform/extra/stray.cpp" \
             "wrong namespace: platform/dos/clock.cpp defines tolvar::user::stray_helper() (tolvar::dos is its own)" \
-            "9 faults"; do
+            "upward include: windows/records/item.cpp -> fileops/copy.h" \
+            "upward call: windows/records/item.cpp -> CopyItems() (defined in fileops)" \
+            "11 faults"; do
     case $out in *"$want"*) ;; *) fail "missing '$want' in: $out" ;; esac
 done
 
@@ -148,5 +160,5 @@ printf 'stand-in stray platform/extra\n' >>"$src/tools/layers"
 out=$("$check" "$src/build" 2>&1)
 status=$?
 [ $status -eq 2 ] || fail "a broken rule file gave status $status: $out"
-case $out in *"tools/layers:14: a rule needs a colon: stand-in stray platform/extra"*) ;; *) fail "unexpected message: $out" ;; esac
+case $out in *"tools/layers:15: a rule needs a colon: stand-in stray platform/extra"*) ;; *) fail "unexpected message: $out" ;; esac
 echo "ok"
