@@ -18,6 +18,9 @@ if [ "${1:-}" = "--circles-refused" ]; then
     strict=1
     shift
 fi
+case ${1:-} in
+-*) echo "usage: tools/check_layers.sh [--circles-refused] [BUILD_TREE]" >&2; exit 2 ;;
+esac
 here=$(cd "$(dirname "$0")" && pwd)
 
 if [ $# -ge 1 ]; then
