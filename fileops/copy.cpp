@@ -273,6 +273,12 @@ static int CopyOne(LPCSTR lpSource, LPSTR lpDest, WORD Flags, struct dos_item_st
         NoteWritten(lpDest);
         return Done(0);
     }
+    if (Copied == LZERROR_SPECIAL) {
+        /* A FIFO, socket or device node that cannot be made here: left out, and named. */
+        SetCursor(hArrow);
+        ShowMessage("Error copying file!", lpSource, MB_OK | MB_ICONEXCLAMATION);
+        return Done(-2);
+    }
     if (Copied == LZERROR_WRITE) {
         SetCursor(hArrow);
         ShowMessage("Insufficient diskspace!", "Error", MB_OK | MB_ICONEXCLAMATION);
@@ -381,8 +387,8 @@ int DirCopyList(LPCSTR lpSource, LPCSTR lpDest, HGLOBAL FAR *lphCopied, DWORD FA
     List Made = { 0, 0, 0, sizeof(Copied) };
     Copied Entry;
     Pair Current;
-    int Result = 0;
-    BOOL Declined = FALSE;
+    int Result = 0, Pass;
+    BOOL Declined = FALSE, Aliased;
     DWORD i;
 
     if (lphCopied)
@@ -426,12 +432,21 @@ int DirCopyList(LPCSTR lpSource, LPCSTR lpDest, HGLOBAL FAR *lphCopied, DWORD FA
         Element(&Stack, --Stack.Count, &Current);
         strcpy(Pattern, Current.Source);
         strcat(Pattern, "\\*.*");
+        /* Plain names first, then aliases: of two names that differ only in case the plain one
+         * is made first, so that its twin then takes the same alias it has here. */
+        for (Pass = 0, Aliased = FALSE; Pass < 2 && Result == 0; Pass++) {
+        if (Pass == 1 && !Aliased)
+            break;
         for (Status = findfirst(Pattern, &Found, 0x17); Status == 0 && Result == 0; Status = findnext(&Found)) {
             unsigned Attrib = (unsigned char)Found.ff_attrib;
             char s[128], d[128];
 
             if (strcmp(Found.ff_name, ".") == 0 || strcmp(Found.ff_name, "..") == 0)
                 continue;
+            if ((strchr(Found.ff_name, '~') != NULL) != (Pass == 1)) {
+                Aliased = Aliased || Pass == 0;
+                continue;
+            }
             if (!Join(s, Current.Source, Found.ff_name) || !Join(d, Current.Dest, Found.ff_name)) {
                 PathTooLong();
                 Result = -1;
@@ -502,6 +517,7 @@ int DirCopyList(LPCSTR lpSource, LPCSTR lpDest, HGLOBAL FAR *lphCopied, DWORD FA
         if (Result == 0 && Status != 0 && _doserrno != 18 && _doserrno != 2) {
             ShowMessage("Error copying file!", "Error", MB_OK | MB_ICONEXCLAMATION);
             Result = -1;
+        }
         }
     }
     FreeList(&Stack);

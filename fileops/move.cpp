@@ -81,14 +81,17 @@ static int MergeInto(LPCSTR lpSource, LPCSTR lpDest)
         ShowMessage("Error copying file!", "Error", MB_OK | MB_ICONEXCLAMATION);
         return MOVE_FAILED;
     }
-    for (i = 0; i < Count && Result == MOVE_DONE; i++) {
+    /* Plain names first, then aliases, as a tree copy goes (names that differ only in case). */
+    for (i = 0; i < 2 * Count && Result == MOVE_DONE; i++) {
         char s[128], d[128];
         MergeName Entry;
         LPMergeName lpNames = (LPMergeName)GlobalLock(hNames);
         int Moved;
 
-        Entry = lpNames[i];
+        Entry = lpNames[i % Count];
         GlobalUnlock(hNames);
+        if ((strchr(Entry.Name, '~') != NULL) != (i >= Count))
+            continue;
         if (!JoinName(s, lpSource, Entry.Name) || !JoinName(d, lpDest, Entry.Name)) {
             PathTooLong();
             Result = MOVE_FAILED;

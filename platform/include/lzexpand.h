@@ -19,6 +19,9 @@ extern "C" {
 #define LZERROR_UNKNOWNALG   (-8)
 /* Our own: a copy stopped by its yield procedure. */
 #define LZERROR_STOPPED      (-9)
+/* Our own: a FIFO, socket or device node that cannot be made at the destination (no
+ * permission there, or a file system that has no such nodes). */
+#define LZERROR_SPECIAL      (-10)
 
 /* Our own style bit for LZOpenFile with OF_CREATE: a destination that does not exist yet and
  * has its source's 8.3 name takes the source's host name (long name, letter case) and

@@ -95,6 +95,74 @@ long copy_with_buffer(int source, int dest, uint64_t done)
     }
 }
 
+// Copies [from, to) of the source to the same offsets of the destination.
+long copy_range(int source, int dest, uint64_t from, uint64_t to, uint64_t& next)
+{
+    std::vector<uint8_t> buffer;
+    while (from < to) {
+        off_t in = static_cast<off_t>(from), out = static_cast<off_t>(from);
+        ssize_t n = ::copy_file_range(source, &in, dest, &out, static_cast<size_t>(to - from), 0);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && (errno == ENOSPC || errno == EDQUOT || errno == EFBIG))
+            return lz_write;
+        if (n <= 0) {
+            // The plain way for what the kernel will not copy.
+            if (buffer.empty()) {
+                try {
+                    buffer.resize(block);
+                } catch (const std::bad_alloc&) {
+                    return lz_memory;
+                }
+            }
+            size_t want = static_cast<size_t>(to - from < block ? to - from : block);
+            n = ::pread(source, buffer.data(), want, static_cast<off_t>(from));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return n < 0 ? lz_read : 0;
+            size_t done = 0;
+            while (done < static_cast<size_t>(n)) {
+                ssize_t w = ::pwrite(dest, buffer.data() + done, static_cast<size_t>(n) - done,
+                                     static_cast<off_t>(from + done));
+                if (w < 0 && errno == EINTR)
+                    continue;
+                if (w <= 0)
+                    return write_failure(w < 0 ? errno : ENOSPC);
+                done += static_cast<size_t>(w);
+            }
+        }
+        from += static_cast<uint64_t>(n);
+        if (!go_on(from, next))
+            return lz_stopped;
+    }
+    return 0;
+}
+
+// A file with holes: only its data is copied, each part to its own offset, and the size set at
+// the end, so the holes stay holes (as `cp -a` keeps them).
+long copy_sparse(int source, int dest, uint64_t size)
+{
+    uint64_t next = yield_every, at = 0;
+    while (at < size) {
+        off_t data = ::lseek(source, static_cast<off_t>(at), SEEK_DATA);
+        if (data < 0)
+            break;   // no data after this point (ENXIO), or no way to tell: the rest is a hole
+        off_t hole = ::lseek(source, data, SEEK_HOLE);
+        if (hole < 0 || static_cast<uint64_t>(hole) > size)
+            hole = static_cast<off_t>(size);
+        long result = copy_range(source, dest, static_cast<uint64_t>(data), static_cast<uint64_t>(hole), next);
+        if (result < 0)
+            return result;
+        at = static_cast<uint64_t>(hole);
+    }
+    if (::ftruncate(dest, static_cast<off_t>(size)) != 0)
+        return write_failure(errno);
+    if (::lseek(dest, static_cast<off_t>(size), SEEK_SET) < 0)
+        return lz_bad_out;
+    return clamp_count(size);
+}
+
 // `size`: the source's size a moment ago. A copy that has reached it is complete (a file that
 // grows meanwhile is copied as it was), which spares asking the kernel once more for nothing.
 long copy_plain(int source, int dest, uint64_t size)
@@ -295,6 +363,9 @@ long copy_descriptors(int source, int dest, const struct stat* known)
             return lz_read;
         return expand_descriptors(source, dest);
     }
+    // Fewer blocks than its size needs: a file with holes.
+    if (static_cast<uint64_t>(info.st_blocks) * 512 + block < static_cast<uint64_t>(info.st_size))
+        return copy_sparse(source, dest, static_cast<uint64_t>(info.st_size));
     return copy_plain(source, dest, static_cast<uint64_t>(info.st_size));
 }
 

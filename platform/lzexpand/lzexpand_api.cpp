@@ -16,6 +16,7 @@
 #include <map>
 #include <string>
 #include <sys/file.h>
+#include <sys/xattr.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -38,9 +39,20 @@ namespace {
 // file handles.
 constexpr HFILE first_link_handle = 0x40000000;
 
-std::map<HFILE, std::string>& link_sources()
+// A source that is not read but made again at the destination: a link (its target), or a
+// FIFO, socket or device node (its type and device number); with the host and DOS paths it was
+// opened by, for the host name a new item carries.
+struct node_source {
+    std::string target;
+    mode_t mode = 0;        // 0 for a link
+    dev_t device = 0;
+    std::string host;
+    std::string dos;
+};
+
+std::map<HFILE, node_source>& link_sources()
 {
-    static std::map<HFILE, std::string> table;
+    static std::map<HFILE, node_source> table;
     return table;
 }
 
@@ -225,14 +237,22 @@ long commit(pending_destination& pending, int source_fd, const struct stat* sour
 {
     dos::resolved_path& dest = pending.dest;
     std::string carried;
-    bool carrying = pending.carry && !dest.exists && source_fd >= 0;
+    bool carrying = pending.carry && !dest.exists && (source_fd >= 0 || source_host);
     if (carrying) {
         carried = carried_name(source_fd, source_host, source_dos, dest);
         carrying = !carried.empty();
         if (carried == dest.host_name)
             carried.clear();
     }
-    if (carrying && source_status) {
+    // A file carries what it has: its mode (execute bits, read-only), owner where the user may
+    // set it, DOS attributes and last-write time, also when it replaces another.
+    if (source_fd >= 0 && source_status) {
+        ::fchown(pending.fd, source_status->st_uid, source_status->st_gid);
+        ::fchmod(pending.fd, source_status->st_mode & 07777);
+        char attributes[64];
+        const ssize_t length = ::fgetxattr(source_fd, "user.DOSATTRIB", attributes, sizeof attributes);
+        if (length > 0)
+            ::fsetxattr(pending.fd, "user.DOSATTRIB", attributes, static_cast<size_t>(length), 0);
         struct timespec times[2] = { source_status->st_atim, source_status->st_mtim };
         ::futimens(pending.fd, times);
     }
@@ -257,11 +277,17 @@ long commit(pending_destination& pending, int source_fd, const struct stat* sour
                                                     : link_unnamed(pending.fd, AT_FDCWD, dos::host_join(dest.host_dir, carried)))) {
             placed = dos::host_join(dest.host_dir, carried);
             if (!dos::equal_folded(dos::short_name_after_adding(dest.host_dir, carried), dest.name)) {
-                // Another long name of this directory holds that alias: made as DOS makes it.
+                // Another long name of this directory holds that alias: made as DOS makes it,
+                // by a rename (a file that has had a name cannot be linked in again).
                 dos::before_own_change(dest.host_dir);
-                ::unlink(placed.c_str());
                 dos::note_removed(dest.host_dir, carried);
-                placed.clear();
+                if (::renameat2(AT_FDCWD, placed.c_str(), AT_FDCWD, dest.host.c_str(), RENAME_NOREPLACE) != 0) {
+                    ::unlink(placed.c_str());
+                    discard(pending);
+                    return LZERROR_BADOUTHANDLE;
+                }
+                placed = dest.host;
+                dos::note_added(dest.host_dir, dest.host_name);
             }
         }
         if (!replacing && placed.empty()) {
@@ -325,19 +351,28 @@ long commit(pending_destination& pending, int source_fd, const struct stat* sour
     return 0;
 }
 
-bool link_source(const char* dos_path, std::string& target)
+bool node_source_of(const char* dos_path, node_source& node)
 {
-    // The lookup's own status tells a link (a lookup of the entry a search has just listed
-    // costs nothing).
+    // The lookup's own status tells a link or a special file (a lookup of the entry a search
+    // has just listed costs nothing); such a source is never opened, so a FIFO cannot block.
     dos::resolved_path source;
-    if (dos::resolve_path(dos_path, dos::path_use::existing, source) || !source.exists || source.is_root ||
-        !S_ISLNK(source.status.st_mode))
+    if (dos::resolve_path(dos_path, dos::path_use::existing, source) || !source.exists || source.is_root)
+        return false;
+    const mode_t mode = source.status.st_mode;
+    node.host = source.host;
+    node.dos = source.dos;
+    if (S_ISFIFO(mode) || S_ISSOCK(mode) || S_ISCHR(mode) || S_ISBLK(mode)) {
+        node.mode = mode;
+        node.device = source.status.st_rdev;
+        return true;
+    }
+    if (!S_ISLNK(mode))
         return false;
     char buffer[PATH_MAX];
     const ssize_t length = ::readlink(source.host.c_str(), buffer, sizeof buffer);
     if (length <= 0 || static_cast<size_t>(length) >= sizeof buffer)
         return false;
-    target.assign(buffer, static_cast<size_t>(length));
+    node.target.assign(buffer, static_cast<size_t>(length));
     return true;
 }
 
@@ -378,8 +413,9 @@ long make_link_at(HFILE destination, const std::string& target)
     return 0;
 }
 
-// The same link in place of a pending destination's temporary file.
-long make_link_pending(pending_destination& pending, const std::string& target)
+// The same link, FIFO, socket or device node in place of a pending destination's temporary
+// file; a new one takes the source's host name as a copied file does.
+long make_node_pending(pending_destination& pending, const node_source& node)
 {
     ::close(pending.fd);
     pending.fd = -1;
@@ -387,15 +423,19 @@ long make_link_pending(pending_destination& pending, const std::string& target)
         ::unlink(pending.temporary.c_str());
     pending.temporary.clear();
     pending.unnamed = false;
-    if (!with_temporary_name(pending.dest.host_dir, pending.temporary,
-                             [&](const std::string& path) { return ::symlink(target.c_str(), path.c_str()) == 0; })) {
+    if (!with_temporary_name(pending.dest.host_dir, pending.temporary, [&](const std::string& path) {
+            if (node.mode == 0)
+                return ::symlink(node.target.c_str(), path.c_str()) == 0;
+            return ::mknod(path.c_str(), (node.mode & S_IFMT) | (node.mode & 07777), node.device) == 0;
+        })) {
         int error = errno;
         pending.temporary.clear();
+        if (node.mode != 0 && (error == EPERM || error == EACCES || error == EOPNOTSUPP || error == EINVAL))
+            return LZERROR_SPECIAL;
         return write_failure(error);
     }
     pending.fd = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-    pending.carry = false;
-    return commit(pending, -1, nullptr);
+    return commit(pending, -1, nullptr, &node.host, &node.dos);
 }
 
 } // namespace
@@ -424,13 +464,13 @@ HFILE WINAPI LZOpenFile(LPSTR lpFileName, OFSTRUCT FAR* lpReOpenBuf, UINT wStyle
     if (!lpReOpenBuf)
         lpReOpenBuf = &local;
     const UINT actions = OF_CREATE | OF_EXIST | OF_DELETE | OF_PARSE;
-    std::string target;
-    if (!(wStyle & actions) && (wStyle & 3) == OF_READ && link_source(lpFileName, target)) {
+    node_source node;
+    if (!(wStyle & actions) && (wStyle & 3) == OF_READ && node_source_of(lpFileName, node)) {
         auto& links = link_sources();
         HFILE handle = first_link_handle;
         while (links.count(handle))
             ++handle;
-        links.emplace(handle, std::move(target));
+        links.emplace(handle, std::move(node));
         std::memset(lpReOpenBuf, 0, sizeof *lpReOpenBuf);
         lpReOpenBuf->cBytes = sizeof *lpReOpenBuf;
         std::snprintf(lpReOpenBuf->szPathName, sizeof lpReOpenBuf->szPathName, "%s", lpFileName);
@@ -456,7 +496,7 @@ LONG WINAPI CopyLZFile(HFILE hfSource, HFILE hfDest)
             return LZERROR_BADOUTHANDLE;
         auto link = link_sources().find(hfSource);
         if (link != link_sources().end()) {
-            long result = make_link_pending(p, link->second);
+            long result = make_node_pending(p, link->second);
             if (result < 0)
                 discard(p);
             return static_cast<LONG>(result);
@@ -489,8 +529,11 @@ LONG WINAPI CopyLZFile(HFILE hfSource, HFILE hfDest)
         return static_cast<LONG>(committed < 0 ? committed : copied);
     }
     auto link = link_sources().find(hfSource);
-    if (link != link_sources().end())
-        return static_cast<LONG>(make_link_at(hfDest, link->second));
+    if (link != link_sources().end()) {
+        if (link->second.mode != 0)
+            return LZERROR_SPECIAL;
+        return static_cast<LONG>(make_link_at(hfDest, link->second.target));
+    }
     const int source = tolvar::dos::host_descriptor(hfSource);
     if (source < 0)
         return LZERROR_BADINHANDLE;

@@ -122,8 +122,12 @@ TEST_F(LzExpand, LinkToDirectoryIsCopiedAsTheLink)
 TEST_F(LzExpand, SpecialFilesAndFullDisk)
 {
     ASSERT_EQ(::mkfifo((root + "/fifo").c_str(), 0600), 0);
+    // A FIFO is never opened (which would wait for a writer): it is made again as a FIFO.
     LONG fifo = copy("c:\\fifo", "c:\\fromfifo");
-    EXPECT_TRUE(fifo == LZERROR_READ || fifo == LZERROR_BADINHANDLE) << fifo;
+    EXPECT_EQ(fifo, 0);
+    struct stat made {};
+    EXPECT_EQ(::lstat((root + "/fromfifo").c_str(), &made), 0);
+    EXPECT_TRUE(S_ISFIFO(made.st_mode));
     write("big.bin", std::string(200000, 'x'));
     fs::create_symlink("/dev/full", root + "/full");
     OFSTRUCT from, to;
