@@ -145,6 +145,8 @@ static LRESULT MouseMove(HWND hWnd, LPWindowMem lpWin, WPARAM Keys, LPARAM Point
 
         if (++DragMoveCount < 2)
             return 0;
+        /* Ctrl as it is now: a key-up that a question took earlier is not left over. */
+        CopyFile = (Keys & MK_CONTROL) ? 1 : 0;
         SetCursor(DragCursor());
         if (GetTopWindow(0) != hWnd && hWnd != hDropWnd)
             BringWindowToTop(hWnd);
@@ -202,6 +204,8 @@ static LRESULT LeftRelease(HWND hWnd, LPWindowMem lpWin, LPARAM Point, BOOL Clie
         /* A release over the caption or frame goes into the window's folder: no icon is hit. */
         short x = Client ? (short)LOWORD(Point) : 0;
         short y = Client ? (short)HIWORD(Point) : 0;
+        /* Copy or move by Ctrl at the release itself. */
+        CopyFile = GetKeyState(VK_CONTROL) < 0 ? 1 : 0;
         MoveFile(&DragSource, lpWin, x, y, CopyFile ? 2 : 1);
         if (TLWnd)
             PostMessage(TLWnd, WM_TIMER, UPDATE_TIMER, 0);

@@ -11,6 +11,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <functional>
+
+#include "user/input.h"
+
 using namespace fileops_test;
 
 namespace {
@@ -219,4 +223,73 @@ TEST_F(SafetyTest, AnItemWhosePathWouldPassTheLimitIsRefusedNeverItsDirectory)
     command(root, CMD_DELETE);
     EXPECT_EQ(last_box().text, "Path too long!");
     EXPECT_EQ(text(host.substr(1) + "/subdirname/in.txt"), "kept");
+}
+
+TEST_F(SafetyTest, CancelInTheReplaceQuestionEndsTheWholeTreeCopy)
+{
+    for (const char* level : { "a", "b", "c" }) {
+        put(std::string("tree/") + level + "/x.txt", "new");
+        put(std::string("out/tree/") + level + "/x.txt", "old");
+    }
+    HWND root = open_c();
+    struct {
+        const char* how;
+        std::function<void(HWND)> answer;
+    } ways[] = {
+        { "the Cancel button", [](HWND dlg) { tolvar::testing::press_button(dlg, IDCANCEL); } },
+        { "Escape", [](HWND) {
+             tolvar::user::inject_key(VK_ESCAPE, true);
+             tolvar::user::inject_key(VK_ESCAPE, false);
+         } },
+    };
+    int asked = 0, now = 0;
+    answers->dialog("Replace_Dlg", [&](HWND dlg) {
+        ++asked;
+        ways[now].answer(dlg);
+    }, answerers::always);
+    for (const auto& way : ways) {
+        asked = 0;
+        select(root, { "tree" });
+        copy_to("c:\\out");
+        command(root, CMD_COPY);
+        EXPECT_EQ(asked, 1) << way.how << ": the copy went on after Cancel";
+        int replaced = 0;
+        for (const char* level : { "a", "b", "c" })
+            replaced += text(std::string("out/tree/") + level + "/x.txt") == "new";
+        EXPECT_EQ(replaced, 0) << way.how;
+        EXPECT_EQ(leftovers(), 0);
+        ++now;
+    }
+}
+
+TEST_F(SafetyTest, CtrlAtTheReleaseDecidesNotOneLeftOverFromAQuestion)
+{
+    put("left/a.txt", "a");
+    put("left/b.txt", "b");
+    put("right/a.txt", "old");
+    HWND root = open_c();
+    HWND left = open(root, "left"), right = open(root, "right");
+    MoveWindow(left, 10, 10, 300, 220, TRUE);
+    MoveWindow(right, 330, 10, 300, 220, TRUE);
+    ASSERT_TRUE(pump());
+    // A Ctrl-drag whose replace question takes the Ctrl key's release.
+    int step = 0;
+    answers->dialog("Replace_Dlg", [&](HWND dlg) {
+        if (step++ == 0)
+            desk->key_up(VK_CONTROL);
+        else
+            tolvar::testing::press_button(dlg, IDD_REPLACE_YES);
+    }, 2);
+    POINT from = on_icon(left, index_of(left, "a.txt")), to = screen(right, 200, 170);
+    desk->key_down(VK_CONTROL);
+    desk->drag(from.x, from.y, to.x, to.y);
+    ASSERT_TRUE(pump()) << desk->failure();
+    EXPECT_EQ(text("right/a.txt"), "a");
+    EXPECT_TRUE(exists("left/a.txt")) << "copied with Ctrl";
+    // The next plain drag moves.
+    from = on_icon(left, index_of(left, "b.txt"));
+    desk->drag(from.x, from.y, to.x, to.y);
+    ASSERT_TRUE(pump()) << desk->failure();
+    EXPECT_EQ(text("right/b.txt"), "b");
+    EXPECT_FALSE(exists("left/b.txt")) << "a plain drag moves";
 }
