@@ -7,7 +7,6 @@
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
-#include <mspack.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -193,87 +192,120 @@ long copy_plain(int source, int dest, uint64_t size)
     }
 }
 
-// libmspack reaches files only through this table. A "file name" is the address of one of
-// these records, so no name is ever opened.
-struct lz_stream {
-    int fd = -1;
-    uint64_t limit = 0;      // output: bytes the header promises; the rest is dropped
-    uint64_t kept = 0;
-    std::vector<uint8_t> pending;
-    int read_error = 0;
-    int write_error = 0;
-};
+// The COMPRESS form: a header (the signature, then for SZDD the method 'A' and the last
+// character of the name; the expanded length, 4 bytes little-endian), then LZSS data: a flag
+// byte whose bits, lowest first, say whether the next item is a literal byte (1) or a pair of
+// bytes naming a match in the 4,096-byte window (0): the position's low 8 bits, then its high 4
+// bits with the length less 3 in the low 4. The window starts as spaces, written from 4,096 less
+// 16 on (less 18 in the QBasic variant). The whole stream is decoded here in large blocks: the
+// window is the last 4,096 bytes of the output, kept in a ring beside it.
+constexpr size_t window_size = 4096;
+constexpr size_t szdd_header = 14, qbasic_header = 12;
 
-bool flush(lz_stream& s)
-{
-    if (s.pending.empty() || s.write_error)
-        return s.write_error == 0;
-    int error = 0;
-    bool ok = write_all(s.fd, s.pending.data(), s.pending.size(), error);
-    s.pending.clear();
-    if (!ok)
-        s.write_error = error;
-    return ok;
-}
+// Reads the source in large blocks, byte by byte for the decoder.
+struct block_reader {
+    int fd;
+    std::vector<uint8_t> data;
+    size_t at = 0, end = 0;
+    bool failed = false, finished = false;
 
-mspack_file* sys_open(mspack_system*, const char* name, int)
-{
-    return reinterpret_cast<mspack_file*>(const_cast<char*>(name));
-}
-
-void sys_close(mspack_file*) {}
-
-int sys_read(mspack_file* file, void* buffer, int bytes)
-{
-    auto& s = *reinterpret_cast<lz_stream*>(file);
-    for (;;) {
-        ssize_t n = ::read(s.fd, buffer, static_cast<size_t>(bytes));
-        if (n >= 0)
-            return static_cast<int>(n);
-        if (errno != EINTR) {
-            s.read_error = errno;
-            return -1;
+    // False at the end of the source or on a read error (`failed` tells which).
+    bool refill()
+    {
+        for (;;) {
+            ssize_t n = ::read(fd, data.data(), data.size());
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                failed = true;
+            if (n <= 0) {
+                finished = true;
+                return false;
+            }
+            at = 0;
+            end = static_cast<size_t>(n);
+            return true;
         }
     }
-}
+    bool next(uint8_t& byte)
+    {
+        if (at == end && (finished || !refill()))
+            return false;
+        byte = data[at++];
+        return true;
+    }
+};
 
-int sys_write(mspack_file* file, void* buffer, int bytes)
+long expand_stream(block_reader& in, int dest, bool qbasic, uint64_t length)
 {
-    auto& s = *reinterpret_cast<lz_stream*>(file);
-    if (s.write_error)
-        return -1;
-    uint64_t room = s.limit - s.kept;
-    size_t take = static_cast<uint64_t>(bytes) < room ? static_cast<size_t>(bytes) : static_cast<size_t>(room);
-    // The decompressor hands over one byte at a time, so bytes gather here first.
-    if (take == 1)
-        s.pending.push_back(*static_cast<uint8_t*>(buffer));
-    else
-        s.pending.insert(s.pending.end(), static_cast<uint8_t*>(buffer), static_cast<uint8_t*>(buffer) + take);
-    s.kept += take;
-    if (s.pending.size() >= block && !flush(s))
-        return -1;
-    return bytes;
+    // The output buffer holds the window's 4,096 bytes before the new ones, so that a match is
+    // read from the output itself; before any output they are the window's spaces.
+    std::vector<uint8_t> out;
+    try {
+        out.resize(window_size + block);
+    } catch (const std::bad_alloc&) {
+        return lz_memory;
+    }
+    std::memset(out.data(), ' ', window_size);
+    size_t place = window_size - (qbasic ? 18 : 16);   // the window position of the next byte
+    size_t o = window_size;                             // where it goes in the buffer
+    uint64_t kept = 0;
+    int error = 0;
+    auto drain = [&]() -> bool {
+        if (!write_all(dest, out.data() + window_size, o - window_size, error))
+            return false;
+        std::memmove(out.data(), out.data() + o - window_size, window_size);
+        o = window_size;
+        return true;
+    };
+    uint8_t flags = 0, first = 0, second = 0;
+    bool ended = false;
+    while (kept < length && !ended && in.next(flags)) {
+        for (int bit = 0; bit < 8 && kept < length; ++bit, flags >>= 1) {
+            // Room for the longest match (18 bytes) before the buffer's end.
+            if (o + 18 > out.size() && !drain())
+                return write_failure(error);
+            if (flags & 1) {
+                if (!in.next(first)) {
+                    ended = true;
+                    break;
+                }
+                out[o++] = first;
+                place = (place + 1) & (window_size - 1);
+                ++kept;
+                continue;
+            }
+            if (!in.next(first) || !in.next(second)) {
+                ended = true;
+                break;
+            }
+            size_t from = first | (static_cast<size_t>(second & 0xF0) << 4);
+            size_t count = static_cast<size_t>(second & 0x0F) + 3;
+            if (count > length - kept)
+                count = static_cast<size_t>(length - kept);
+            // How far back the match starts: a whole window when it names the next position.
+            size_t back = (place - from) & (window_size - 1);
+            if (back == 0)
+                back = window_size;
+            // Byte by byte: a match may overlap the bytes it writes.
+            const uint8_t* source = out.data() + o - back;
+            uint8_t* target = out.data() + o;
+            for (size_t k = 0; k < count; ++k)
+                target[k] = source[k];
+            o += count;
+            place = (place + count) & (window_size - 1);
+            kept += count;
+        }
+    }
+    if (o > window_size && !drain())
+        return write_failure(error);
+    if (in.failed)
+        return lz_read;
+    // The end of the source before the length the header promises: a file cut short.
+    if (kept < length)
+        return lz_read;
+    return clamp_count(kept);
 }
-
-int sys_seek(mspack_file* file, off_t offset, int mode)
-{
-    auto& s = *reinterpret_cast<lz_stream*>(file);
-    int whence = mode == MSPACK_SYS_SEEK_START ? SEEK_SET : mode == MSPACK_SYS_SEEK_CUR ? SEEK_CUR : SEEK_END;
-    return ::lseek(s.fd, offset, whence) < 0 ? -1 : 0;
-}
-
-off_t sys_tell(mspack_file* file)
-{
-    return ::lseek(reinterpret_cast<lz_stream*>(file)->fd, 0, SEEK_CUR);
-}
-
-void sys_message(mspack_file*, const char*, ...) {}
-void* sys_alloc(mspack_system*, size_t bytes) { return std::malloc(bytes); }
-void sys_free(void* p) { std::free(p); }
-void sys_copy(void* from, void* to, size_t bytes) { std::memmove(to, from, bytes); }
-
-mspack_system lz_system = { sys_open, sys_close, sys_read, sys_write, sys_seek, sys_tell,
-                            sys_message, sys_alloc, sys_free, sys_copy, nullptr };
 
 } // namespace
 
@@ -286,35 +318,29 @@ bool is_compressed_signature(const uint8_t* bytes, size_t size)
 
 long expand_descriptors(int source, int dest)
 {
-    msszdd_decompressor* d = mspack_create_szdd_decompressor(&lz_system);
-    if (!d)
+    block_reader in{ source, {} };
+    try {
+        in.data.resize(block);
+    } catch (const std::bad_alloc&) {
         return lz_memory;
-    lz_stream in, out;
-    in.fd = source;
-    out.fd = dest;
-    long result;
-    msszddd_header* header = d->open(d, reinterpret_cast<char*>(&in));
-    if (!header) {
-        result = d->last_error(d) == MSPACK_ERR_NOMEMORY ? lz_memory : lz_read;
-    } else {
-        out.limit = header->length;
-        int status = d->extract(d, header, reinterpret_cast<char*>(&out));
-        d->close(d, header);
-        bool flushed = flush(out);
-        if (out.write_error || !flushed)
-            result = write_failure(out.write_error);
-        else if (status == MSPACK_ERR_NOMEMORY)
-            result = lz_memory;
-        else if (status != MSPACK_ERR_OK || in.read_error)
-            result = lz_read;
-        else if (out.kept < out.limit)
-            // libmspack stops at the end of the input, so a file cut short would "succeed".
-            result = lz_read;
-        else
-            result = clamp_count(out.kept);
     }
-    mspack_destroy_szdd_decompressor(d);
-    return result;
+    uint8_t header[szdd_header];
+    size_t got = 0;
+    for (uint8_t byte; got < szdd_header && in.next(byte);)
+        header[got++] = byte;
+    if (in.failed || got < 8 || !is_compressed_signature(header, got))
+        return lz_read;
+    const bool qbasic = header[2] == ' ';
+    const size_t wanted = qbasic ? qbasic_header : szdd_header;
+    if (got < wanted || (!qbasic && header[8] != 'A'))
+        return lz_read;
+    const uint8_t* size = header + (qbasic ? 8 : 10);
+    const uint64_t length = uint64_t(size[0]) | (uint64_t(size[1]) << 8) | (uint64_t(size[2]) << 16) |
+                            (uint64_t(size[3]) << 24);
+    // The QBasic header is shorter: what was read past it is data.
+    if (qbasic)
+        in.at -= got - qbasic_header;
+    return expand_stream(in, dest, qbasic, length);
 }
 
 void set_yield_hook(yield_hook hook) { current_hook = hook; }

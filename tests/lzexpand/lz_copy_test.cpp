@@ -16,6 +16,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <mspack.h>
+
 #include "lzexpand/lz_copy.h"
 
 extern char** environ;
@@ -201,5 +203,59 @@ TEST_F(LzCopy, FullDiskGivesWriteError)
         ASSERT_TRUE(WIFEXITED(status)) << source;
         EXPECT_EQ(-WEXITSTATUS(status), lz_write) << source << " past the file-size limit";
         EXPECT_LE(fs::file_size(dir + "/limited"), 100000u);
+    }
+}
+
+// libmspack's reading of the same bytes: what it writes out, cut at the length the header
+// promises; "error" when it cannot read the header.
+std::string expanded_by_libmspack(const std::string& source, const std::string& target)
+{
+    msszdd_decompressor* d = mspack_create_szdd_decompressor(nullptr);
+    std::string out = "error";
+    if (msszddd_header* header = d->open(d, const_cast<char*>(source.c_str()))) {
+        fs::remove(target);
+        d->extract(d, header, const_cast<char*>(target.c_str()));
+        std::ifstream in(target, std::ios::binary);
+        out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        if (out.size() > static_cast<size_t>(header->length))
+            out.resize(static_cast<size_t>(header->length));
+        d->close(d, header);
+    }
+    mspack_destroy_szdd_decompressor(d);
+    return out;
+}
+
+// The decoder against libmspack on damaged streams of both forms: bytes changed at random,
+// streams cut anywhere, matches reaching back a whole window and into the window's first
+// spaces. Whatever the result, the bytes written are the ones libmspack expands.
+TEST_F(LzCopy, DamagedStreamsExpandAsLibmspackExpandsThem)
+{
+    const std::string packed = read(compress("orig", random_text(60000, 7)));
+    ASSERT_GT(packed.size(), 100u);
+    std::mt19937 random(26);
+    for (int round = 0; round < 300; ++round) {
+        std::string bytes = packed;
+        if (round % 3 == 1) {
+            // The QBasic form: a 12-byte header and the window written from 18 before its end.
+            bytes = std::string("SZ \x88\xF0\x27\x33\xD1", 8) + packed.substr(10, 4) + packed.substr(14);
+        }
+        const int changes = round % 3 == 2 ? 0 : 1 + static_cast<int>(random() % 20);
+        for (int k = 0; k < changes; ++k)
+            bytes[14 + random() % (bytes.size() - 14)] = static_cast<char>(random());
+        if (round % 2 == 0)
+            bytes.resize(12 + random() % (bytes.size() - 12));
+        const std::string source = write("damaged", bytes);
+        const std::string reference = expanded_by_libmspack(source, dir + "/reference");
+        const long result = copy(source, dir + "/ours");
+        const std::string ours = read(dir + "/ours");
+        if (reference == "error") {
+            EXPECT_EQ(result, lz_read) << "round " << round;
+            continue;
+        }
+        ASSERT_TRUE(ours == reference) << "round " << round << ": " << ours.size() << " bytes, libmspack "
+                                       << reference.size();
+        if (result >= 0) {
+            EXPECT_EQ(static_cast<size_t>(result), ours.size()) << "round " << round;
+        }
     }
 }
