@@ -9,12 +9,14 @@
  * is cleared, sorted and repainted once, at the end of the run, when a mark was set by the
  * time of its last match: a burst of n changes then costs one sort, not n. Names are found
  * through a table of the window's names made once per run, so a burst never walks the list
- * once per change either. */
+ * once per change either. A window whose changes in one run are many against its icons reads
+ * its folder again once instead (see ReReadFolder). */
 #include <stdlib.h>
 #include <string.h>
 
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include <dos.h>
@@ -62,7 +64,17 @@ struct RunWindow {
     DWORD   LastStep;      /* the step of its last match, 0 for none */
     BOOL    Indexed;
     std::unordered_map<std::string, HGLOBAL> Names;   /* Name -> record, once indexed */
+    LONG    Changes;       /* the run's changes in its folder, counted before the run */
+    BOOL    ReRead;        /* read its folder again at the end instead of item by item */
+    std::string Path;      /* a folder window's path, for the count; empty for any other */
+    LONG    IconCount;
 };
+
+/* A window reads its folder again when one run brings it at least BURST_MIN changes and more
+ * than one for every BURST_SHARE of its icons: patching item by item then costs more than
+ * reading everything once. Fewer changes are patched, as always. */
+#define BURST_MIN   256
+#define BURST_SHARE 4
 
 /* Frees a record that is not (or no longer) in any list, with the image it owns. */
 static void FreeIconRecord(HGLOBAL hIcon)
@@ -400,6 +412,150 @@ static void CloseGoneFolders(const std::vector<std::string> &Gone)
     }
 }
 
+/* Counts each folder window's changes in the list from hFirst on and chooses the windows that
+ * read their folders again. When fewer changes than BURST_MIN came since the last refresh, no
+ * window can have that many and the list is not walked. */
+static void CountBursts(std::vector<RunWindow> &Windows, HGLOBAL hFirst)
+{
+    HGLOBAL hChange = hFirst;
+
+    if ((DWORD)(FileChangeCount - DoneChangeCount) < BURST_MIN)
+        return;
+    while (hChange) {
+        LPChangedPath lpChange = (LPChangedPath)GlobalLock(hChange);
+        HGLOBAL hNext;
+        char *lpSlash;
+
+        if (!lpChange)
+            break;
+        /* In lower case, as the run compares it. */
+        lpChange->Path[CHANGE_PATH_SIZE - 1] = '\0';
+        strlwr(lpChange->Path);
+        lpSlash = strrchr(lpChange->Path, '\\');
+        if (lpSlash) {
+            size_t Length = (size_t)(lpSlash - lpChange->Path);
+            for (RunWindow &Run : Windows)
+                if (Run.Path.size() == Length && memcmp(Run.Path.c_str(), lpChange->Path, Length) == 0)
+                    Run.Changes++;
+        }
+        hNext = lpChange->hNextChange;
+        GlobalUnlock(hChange);
+        hChange = hNext;
+    }
+    for (RunWindow &Run : Windows)
+        Run.ReRead = Run.Changes >= BURST_MIN && Run.Changes > Run.IconCount / BURST_SHARE;
+}
+
+/* One change for a window that reads its folder again at the end of the run: only what the
+ * new reading cannot do is done now (a removed item's icon choice leaves the profile), and the
+ * marks are set as the change would set them, for the windows handled after it. */
+static void NoteBurstChange(RunWindow &Run, LPWindowMem lpWin, LPChangedPath lpChange, LPCSTR lpName,
+                            RunMarks &Marks)
+{
+    ChangeGroup Group = GroupOf(lpChange->Action);
+    HGLOBAL hIcon;
+
+    if (Group == GROUP_NONE || Group == GROUP_UPDATE)
+        return;
+    if (Group == GROUP_ADD) {
+        SetMark(Marks.ClearSel, Marks);
+        SetMark(Marks.Resort, Marks);
+        return;
+    }
+    hIcon = FindName(Run, lpWin, lpName);
+    if (!hIcon)
+        return;
+    if (Group == GROUP_REMOVE) {
+        char Section[160];
+        LPIconRecord lpIcon = (LPIconRecord)GlobalLock(hIcon);
+        if (!lpIcon)
+            return;
+        strcpy(Section, lpIcon->Path);
+        strcat(Section, lpIcon->Name);
+        GlobalUnlock(hIcon);
+        WritePrivateProfileString(Section, NULL, NULL, PROFILE);
+        SetMark(Marks.Resort, Marks);
+    }
+    SetMark(Marks.ClearSel, Marks);
+}
+
+/* Reads a window's folder again, as "Update" does, but keeps its scroll position (as far as
+ * the new list reaches) and the selection of the items that are still there, in its order. */
+static void ReReadFolder(LPWindowMem lpWin)
+{
+    std::vector<LONG> Old;                       /* the selection, newest first */
+    std::unordered_map<LONG, size_t> Slot;       /* old position -> its place in Old */
+    std::vector<std::string> Names;              /* the name of each entry of Old */
+    std::unordered_map<std::string, LONG> Now;   /* name -> new position, for those names */
+    LONG Scroll = lpWin->ScrollPos, k;
+    HGLOBAL hAt;
+
+    for (hAt = lpWin->hFirstSel; hAt;) {
+        LPSelEntry lpSel = (LPSelEntry)GlobalLock(hAt);
+        HGLOBAL hNext;
+        if (!lpSel)
+            break;
+        if (Slot.emplace(lpSel->IconIndex, Old.size()).second)
+            Old.push_back(lpSel->IconIndex);
+        hNext = lpSel->hNextSel;
+        GlobalUnlock(hAt);
+        hAt = hNext;
+    }
+    Names.resize(Old.size());
+    for (hAt = lpWin->hFirstIcon, k = 0; hAt && !Old.empty(); k++) {
+        LPIconRecord lpIcon = (LPIconRecord)GlobalLock(hAt);
+        HGLOBAL hNext;
+        if (!lpIcon)
+            break;
+        auto Found = Slot.find(k);
+        if (Found != Slot.end()) {
+            Names[Found->second] = lpIcon->Name;
+            Now.emplace(lpIcon->Name, -1);
+        }
+        hNext = lpIcon->hNextIcon;
+        GlobalUnlock(hAt);
+        hAt = hNext;
+    }
+
+    RemAllSelIcons(lpWin);
+    FreeIconMem(lpWin);
+    GetDirList(lpWin);
+    lpWin->ScrollPos = Scroll;
+
+    for (hAt = lpWin->hFirstIcon, k = 0; hAt && !Now.empty(); k++) {
+        LPIconRecord lpIcon = (LPIconRecord)GlobalLock(hAt);
+        HGLOBAL hNext;
+        if (!lpIcon)
+            break;
+        auto Found = Now.find(lpIcon->Name);
+        if (Found != Now.end())
+            Found->second = k;
+        hNext = lpIcon->hNextIcon;
+        GlobalUnlock(hAt);
+        hAt = hNext;
+    }
+    /* Selected again oldest first, so that the list ends in the old order; neighbours that
+     * were selected one after the other go in one range. */
+    LONG From = -1, To = -1;
+    for (size_t i = Old.size(); i-- > 0;) {
+        auto Found = Now.find(Names[i]);
+        LONG Place = Found == Now.end() || Names[i].empty() ? -1 : Found->second;
+        if (Place < 0)
+            continue;
+        if (From >= 0 && (Place == To + 1 || Place == To - 1) && (From == To || (Place - To) == (To > From ? 1 : -1))) {
+            To = Place;
+            continue;
+        }
+        if (From >= 0)
+            AddSelRange(lpWin, From, To);
+        From = To = Place;
+    }
+    if (From >= 0)
+        AddSelRange(lpWin, From, To);
+    UpdateScrollBar(lpWin);
+    InvalidateRect(lpWin->hWnd, NULL, TRUE);
+}
+
 /* UpdateTLWindows: handles every change from hFirst on, freeing each record once it has been
  * handled. A record's newer link is read after it has been handled, so changes reported
  * meanwhile (the run's own profile writes) are handled in the same run. A record that cannot
@@ -417,11 +573,13 @@ int UpdateTLWindows(HGLOBAL hFirst)
         LPWindowMem lpWin = (LPWindowMem)GlobalLock(hWinMem);
         if (!lpWin)
             break;
-        Windows.push_back(RunWindow { hWinMem, 0, FALSE, {} });
+        Windows.push_back(RunWindow { hWinMem, 0, FALSE, {}, 0, FALSE,
+                                      lpWin->Type == WIN_FOLDER ? lpWin->Path : "", lpWin->IconCount });
         HGLOBAL hNext = lpWin->hNextWin;
         GlobalUnlock(hWinMem);
         hWinMem = hNext;
     }
+    CountBursts(Windows, hFirst);
 
     while (hChange) {
         LPChangedPath lpChange = (LPChangedPath)GlobalLock(hChange);
@@ -450,7 +608,10 @@ int UpdateTLWindows(HGLOBAL hFirst)
                         continue;
                     if (lpWin->Type == WIN_FOLDER && strcmp(lpWin->Path, Dir) == 0) {
                         Marks.Step++;
-                        HandleChange(Run, lpWin, lpChange, Dir, Name, Marks);
+                        if (Run.ReRead)
+                            NoteBurstChange(Run, lpWin, lpChange, Name, Marks);
+                        else
+                            HandleChange(Run, lpWin, lpChange, Dir, Name, Marks);
                         Run.LastStep = Marks.Step;
                     }
                     GlobalUnlock(Run.hWinMem);
@@ -473,9 +634,11 @@ int UpdateTLWindows(HGLOBAL hFirst)
         lpWin = (LPWindowMem)GlobalLock(Run.hWinMem);
         if (!lpWin)
             continue;
-        if (Marks.ClearSel && Marks.ClearSel <= Run.LastStep)
+        if (Run.ReRead)
+            ReReadFolder(lpWin);
+        else if (Marks.ClearSel && Marks.ClearSel <= Run.LastStep)
             ClearSelection(lpWin);
-        if (Marks.Resort && Marks.Resort <= Run.LastStep) {
+        if (!Run.ReRead && Marks.Resort && Marks.Resort <= Run.LastStep) {
             SortFiles(lpWin, lpWin->Sort);
             InvalidateRect(lpWin->hWnd, NULL, TRUE);
         }

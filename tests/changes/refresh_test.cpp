@@ -213,6 +213,64 @@ TEST_F(Refresh, AnAddedItemClearsTheSelection)
     EXPECT_EQ(selection(temp), "") << "d.txt moved: its old position names b.txt now";
 }
 
+// A burst of outside changes that outnumbers a share of a window's icons (300 new files and two
+// deletions in a folder of 400): the window reads its folder once, with every item in its sorted
+// place, the scroll position and the selection of the items still there kept, and the icon
+// choice of a deleted item gone with it.
+TEST_F(Refresh, ABurstReadsTheFolderOnceKeepingScrollAndSelection)
+{
+    char name[32];
+    for (int i = 0; i < 400; ++i) {
+        std::snprintf(name, sizeof name, "temp/f%03d.txt", i);
+        file(name);
+    }
+    write_profile("[c:\\temp\\f001.txt]\nIconName=c:\\windows\\x.ico\nIconNum=0\n");
+    root = open_c();
+    HWND temp = open(root, "temp");
+    settle();
+    select(temp, "f002.txt");
+    select(temp, "f005.txt");
+    select(temp, "f006.txt");
+    select(temp, "f390.txt");
+    with_record(temp, [](LPWindowMem lpWin) {
+        lpWin->ScrollPos = 3;
+        UpdateScrollBar(lpWin);
+    });
+    ASSERT_EQ(record(temp).ScrollPos, 3) << "the folder is taller than its window";
+
+    for (int i = 0; i < 300; ++i) {
+        std::snprintf(name, sizeof name, "temp/g%03d.txt", i);
+        file(name);
+        if (i % 100 == 99)
+            outside();
+    }
+    ASSERT_EQ(unlink((tree.drive_c() / "temp/f001.txt").c_str()), 0);
+    ASSERT_EQ(unlink((tree.drive_c() / "temp/f002.txt").c_str()), 0);
+    outside();
+    ASSERT_TRUE(ticks(2));
+
+    std::string expected = "..";
+    for (int i = 0; i < 400; ++i) {
+        std::snprintf(name, sizeof name, " f%03d.txt", i);
+        if (i != 1 && i != 2)
+            expected += name;
+    }
+    for (int i = 0; i < 300; ++i) {
+        std::snprintf(name, sizeof name, " g%03d.txt", i);
+        expected += name;
+    }
+    EXPECT_EQ(names(temp), expected);
+    EXPECT_EQ(record(temp).IconCount, 699);
+    // In its old order: the newest first.
+    EXPECT_EQ(selection(temp), std::to_string(index_of(temp, "f390.txt")) + " " +
+                                   std::to_string(index_of(temp, "f006.txt")) + " " +
+                                   std::to_string(index_of(temp, "f005.txt")));
+    EXPECT_EQ(record(temp).ScrollPos, 3);
+    char value[64];
+    GetPrivateProfileString("c:\\temp\\f001.txt", "IconName", "none", value, sizeof value, PROFILE);
+    EXPECT_STREQ(value, "none") << "the deleted item's section is gone";
+}
+
 TEST_F(Refresh, ARenameReadsTheWholeFolderAgain)
 {
     HWND temp = temp_window();
