@@ -24,7 +24,9 @@ inline std::string scratch_root()
 }
 
 // Fills `dir` (made when missing) with `files` files and ten subfolders. False on any failure.
-inline bool make_users_folder(const std::string& dir, int files, unsigned seed = 13)
+// `empty`: the files are made without content (names, kinds and subfolders as always), which
+// keeps a folder of a million files small.
+inline bool make_users_folder(const std::string& dir, int files, unsigned seed = 13, bool empty = false)
 {
     static const char* const extensions[] = { "txt", "doc", "jpg", "pdf", "c", "h", "png",
                                               "zip", "dat", "ini", "bmp", "wav", "htm", "xls" };
@@ -59,9 +61,9 @@ inline bool make_users_folder(const std::string& dir, int files, unsigned seed =
         const int fd = open((dir + name).c_str(), O_CREAT | O_WRONLY | O_TRUNC | O_CLOEXEC, 0644);
         if (fd < 0)
             return false;
-        const size_t size = 10 + random() % 2991;
-        const bool written = write(fd, bytes.data() + random() % (bytes.size() - size + 1), size) ==
-                             static_cast<ssize_t>(size);
+        const size_t size = empty ? 0 : 10 + random() % 2991;
+        const bool written = size == 0 || write(fd, bytes.data() + random() % (bytes.size() - size + 1), size) ==
+                                              static_cast<ssize_t>(size);
         close(fd);
         if (!written)
             return false;

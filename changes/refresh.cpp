@@ -68,6 +68,7 @@ struct RunWindow {
     BOOL    ReRead;        /* read its folder again at the end instead of item by item */
     std::string Path;      /* a folder window's path, for the count; empty for any other */
     LONG    IconCount;
+    HWND    hWnd;
 };
 
 /* A window reads its folder again when one run brings it at least BURST_MIN changes and more
@@ -75,6 +76,19 @@ struct RunWindow {
  * reading everything once. Fewer changes are patched, as always. */
 #define BURST_MIN   256
 #define BURST_SHARE 4
+
+/* The windows whose folders the DOS services found changed by polling, or whose changes were
+ * lost: a refresh that has changes for one of them reads it again in its burst reading; the
+ * others are told to "Update" at the refresh's tick, or at once when no change is waiting. */
+static std::vector<HWND> LostFolders;
+
+static BOOL IsLost(HWND hWnd)
+{
+    for (HWND hLost : LostFolders)
+        if (hLost == hWnd)
+            return TRUE;
+    return FALSE;
+}
 
 /* Frees a record that is not (or no longer) in any list, with the image it owns. */
 static void FreeIconRecord(HGLOBAL hIcon)
@@ -419,7 +433,7 @@ static void CountBursts(std::vector<RunWindow> &Windows, HGLOBAL hFirst)
 {
     HGLOBAL hChange = hFirst;
 
-    if ((DWORD)(FileChangeCount - DoneChangeCount) < BURST_MIN)
+    if ((DWORD)(FileChangeCount - DoneChangeCount) < BURST_MIN && LostFolders.empty())
         return;
     while (hChange) {
         LPChangedPath lpChange = (LPChangedPath)GlobalLock(hChange);
@@ -442,8 +456,10 @@ static void CountBursts(std::vector<RunWindow> &Windows, HGLOBAL hFirst)
         GlobalUnlock(hChange);
         hChange = hNext;
     }
+    /* A window whose changes were lost is read again anyway: its changes are not patched. */
     for (RunWindow &Run : Windows)
-        Run.ReRead = Run.Changes >= BURST_MIN && Run.Changes > Run.IconCount / BURST_SHARE;
+        Run.ReRead = (Run.Changes >= BURST_MIN && Run.Changes > Run.IconCount / BURST_SHARE)
+                  || (Run.Changes > 0 && IsLost(Run.hWnd));
 }
 
 /* One change for a window that reads its folder again at the end of the run: only what the
@@ -574,7 +590,8 @@ int UpdateTLWindows(HGLOBAL hFirst)
         if (!lpWin)
             break;
         Windows.push_back(RunWindow { hWinMem, 0, FALSE, {}, 0, FALSE,
-                                      lpWin->Type == WIN_FOLDER ? lpWin->Path : "", lpWin->IconCount });
+                                      lpWin->Type == WIN_FOLDER ? lpWin->Path : "", lpWin->IconCount,
+                                      lpWin->hWnd });
         HGLOBAL hNext = lpWin->hNextWin;
         GlobalUnlock(hWinMem);
         hWinMem = hNext;
@@ -634,9 +651,12 @@ int UpdateTLWindows(HGLOBAL hFirst)
         lpWin = (LPWindowMem)GlobalLock(Run.hWinMem);
         if (!lpWin)
             continue;
-        if (Run.ReRead)
+        if (Run.ReRead) {
             ReReadFolder(lpWin);
-        else if (Marks.ClearSel && Marks.ClearSel <= Run.LastStep)
+            for (size_t i = LostFolders.size(); i-- > 0;)
+                if (LostFolders[i] == Run.hWnd)
+                    LostFolders.erase(LostFolders.begin() + (long)i);
+        } else if (Marks.ClearSel && Marks.ClearSel <= Run.LastStep)
             ClearSelection(lpWin);
         if (!Run.ReRead && Marks.Resort && Marks.Resort <= Run.LastStep) {
             SortFiles(lpWin, lpWin->Sort);
@@ -683,8 +703,16 @@ static void ReadPolledFolders(void)
     for (size_t i = 0; i < Shown.size(); i++)
         if (Again[i] && Paths[i].size() > 2 && !ValidDir(Paths[i].c_str()))
             PostMessage(Shown[i], WM_CLOSE, 0, 0);
-        else if (Again[i])
-            PostMessage(Shown[i], WM_COMMAND, CMD_UPDATE, 0);
+        else if (Again[i] && !IsLost(Shown[i]))
+            LostFolders.push_back(Shown[i]);
+}
+
+/* The windows of lost changes that no refresh has read again: told to "Update". */
+static void PostLostFolders(void)
+{
+    for (HWND hWnd : LostFolders)
+        PostMessage(hWnd, WM_COMMAND, CMD_UPDATE, 0);
+    LostFolders.clear();
 }
 
 /* FileChangeTick: the drive window's timer. When the change number differs from the one the
@@ -701,8 +729,12 @@ void FileChangeTick(void)
         return;
     }
     ReadPolledFolders();
-    if (FileChangeCount == DoneChangeCount)
+    if (FileChangeCount == DoneChangeCount) {
+        PostLostFolders();
         return;
+    }
+    /* Changes still coming: a folder whose changes were lost waits for the refresh, which
+     * reads it once when the burst is over. */
     if (FileChangeCount != LastChangeCount
         && GetTickCount() - BurstStartTime < (DWORD)BURST_REFRESH_MS) {
         LastChangeCount = FileChangeCount;
@@ -716,5 +748,6 @@ void FileChangeTick(void)
         PostMessage(hOther, WM_PAINT, 0, 0);
     UpdateTLWindows(hFirstPath);
     FreeChangeList();
+    PostLostFolders();
     DoneChangeCount = LastChangeCount = FileChangeCount;
 }
