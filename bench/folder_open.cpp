@@ -246,7 +246,7 @@ void open_folder(benchmark::State& state, const std::string& name, int count, st
 {
     folders& f = fixture();
     if (how == start::cold && !f.cold_ready) {
-        state.SkipWithError(("no cold case: " + f.cold.why_not).c_str());
+        state.SkipWithError(("skipped: no cold case: " + f.cold.why_not).c_str());
         return;
     }
     // The most that opening this folder ever added, over every run of the process: the first
@@ -282,6 +282,9 @@ void open_folder(benchmark::State& state, const std::string& name, int count, st
                              std::to_string(count + 11)).c_str());
     state.counters["icons"] = static_cast<double>(icons);
     state.counters["rss_added_MB"] = static_cast<double>(added) / 1024.0;
+    state.counters["goal_ratio"] = how == start::again ? 1.2 : 2.0;
+    if (count == 100000)
+        state.counters["goal_max_rss_added_MB"] = 64;
 }
 
 void update_folder(benchmark::State& state, const std::string& name, int count)
@@ -295,13 +298,14 @@ void update_folder(benchmark::State& state, const std::string& name, int count)
     if (icon_count(hWnd) != count + 11)
         state.SkipWithError("the window missed items");
     f.close_folder(hWnd);
+    state.counters["goal_ratio"] = 1.2;
 }
 
 void list_folder(benchmark::State& state, const std::string& name, start how)
 {
     folders& f = fixture();
     if (how == start::cold && !f.cold_ready) {
-        state.SkipWithError(("no cold case: " + f.cold.why_not).c_str());
+        state.SkipWithError(("skipped: no cold case: " + f.cold.why_not).c_str());
         return;
     }
     std::string path = f.host_path(name);

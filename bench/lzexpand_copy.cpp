@@ -1,7 +1,7 @@
 // The expanding copy: a 1 GiB plain file copied by CopyLZFile's copy against `cp` of the same
 // file, and a 100 MB file in the COMPRESS form (made once with mscompress) expanded against
-// `cp` of a file of the expanded size (the bytes the expansion writes), each anchor measured
-// in the same run. The samples are made once and kept in
+// `cp` of a file of the expanded size (the bytes the expansion writes; goal: at most 8 times),
+// each anchor measured in the same run. The samples are made once and kept in
 // $TOLVAR_BENCH_DIR (default /tmp/tolvar-bench) for later runs.
 #include <benchmark/benchmark.h>
 
@@ -110,6 +110,7 @@ long lz_copy(const fs::path& from, const fs::path& to)
 void BM_CopyLZFile_plain_1GiB(benchmark::State& state)
 {
     const fs::path target = bench_dir() / "copy-target.bin";
+    plain_sample();   // made before the timing
     for (auto _ : state) {
         if (lz_copy(plain_sample(), target) < 0)
             state.SkipWithError("copy failed");
@@ -123,6 +124,7 @@ void BM_CopyLZFile_plain_1GiB(benchmark::State& state)
 void BM_CopyLZFile_plain_1GiB_anchor(benchmark::State& state)
 {
     const fs::path target = bench_dir() / "cp-target.bin";
+    plain_sample();
     for (auto _ : state) {
         if (run({ "cp", plain_sample().string(), target.string() }) != 0)
             state.SkipWithError("cp failed");
@@ -135,6 +137,7 @@ void BM_CopyLZFile_plain_1GiB_anchor(benchmark::State& state)
 void BM_CopyLZFile_expand_100MB(benchmark::State& state)
 {
     const fs::path target = bench_dir() / "expand-target.txt";
+    packed_sample();   // made before the timing
     for (auto _ : state) {
         if (lz_copy(packed_sample(), target) != 100'000'000)
             state.SkipWithError("expansion failed");
@@ -142,6 +145,7 @@ void BM_CopyLZFile_expand_100MB(benchmark::State& state)
         fs::remove(target);
         state.ResumeTiming();
     }
+    state.counters["goal_ratio"] = 8;
 }
 
 // The anchor: copying the expanded bytes, `cp` of a file of the output's size.
