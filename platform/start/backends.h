@@ -6,6 +6,7 @@
 #include <string>
 
 #include "host/backend.h"
+#include "start/x_desktop.h"
 
 namespace tolvar::start {
 
@@ -17,5 +18,9 @@ std::unique_ptr<host::backend> make_headless_backend();
 // `desktop_window` (the shell on the full screen) is the display's desktop window, below all others.
 std::unique_ptr<host::backend> make_sdl_backend(int& width, int& height, int scale, bool fullscreen, bool auto_size,
                                           std::string& error, std::string& warning, bool desktop_window = false);
+
+// Where the running SDL backend's desktop lies in its X window; false when no SDL backend runs
+// on X11.
+bool sdl_x11_placement(x_placement& out);
 
 } // namespace tolvar::start

@@ -113,6 +113,10 @@ bool start_desktop_host(const options& given, std::string& message, int& exit_co
     }
     if (!the_backend)
         the_backend = make_headless_backend();
+    bool on_x = false;
+    x_placement placement;
+    if (sdl_x11_placement(placement))
+        on_x = true;
     // The display's colours: the option, else host.ini's [screen] colors, else 16.
     const std::string& colors = given.colors.empty() ? current_config().colors : given.colors;
     gdi::set_display_depth(colors == "true"  ? gdi::colour_depth::true_colour
@@ -121,6 +125,9 @@ bool start_desktop_host(const options& given, std::string& message, int& exit_co
     user::start_desktop(width, height);
     connect_modules();
     user::set_backend(the_backend.get());
+    // The other programs' windows, for the desktop's icons and the Task List.
+    if (on_x && !start_x_desktop(placement, given.session))
+        std::fprintf(stderr, "tolvar: cannot follow the other programs' windows: the X display cannot be opened\n");
     if (!given.script_path.empty()) {
         size_t first = 0;
         if (const char* resume = std::getenv(script_resume_variable))

@@ -32,7 +32,10 @@ const char usage_text[] =
     "  --colors N          the display's colours: 16 (VGA, the default), 256 or true\n"
     "  --shell             run as the system shell (as if system.ini named tolvar.exe)\n"
     "  --fullscreen        cover the whole display (the screen size is auto unless given)\n"
-    "  --session           Tolvar is the whole desktop session (tolvar-session starts it so)\n"
+    "  --session           Tolvar is the whole desktop session (tolvar-session starts it so):\n"
+    "                      Exit Windows first asks the other programs' windows to close\n"
+    "  --task-list         ask the Tolvar running for this Windows directory to open its\n"
+    "                      Task List, and exit\n"
     "  --help              show this text and exit\n"
     "  --version           show the version and exit\n";
 
@@ -144,6 +147,8 @@ parse_outcome parse_options(int argc, char** argv, options& out, std::string& me
             out.fullscreen = true;
         } else if (arg == "--session") {
             out.session = true;
+        } else if (arg == "--task-list") {
+            out.task_list = true;
         } else if (takes_value) {
             std::string_view given;
             if (!take_value(given))

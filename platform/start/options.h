@@ -25,6 +25,7 @@ struct options {
     bool fullscreen = false;          // the SDL window covers the display
     bool screen_auto = false;         // the desktop's size from the display (--screen auto)
     bool session = false;             // the whole desktop session: host windows close at the end
+    bool task_list = false;           // only ask the running copy for its Task List
 };
 
 enum class parse_outcome { run, exit_success, exit_usage };

@@ -5,7 +5,9 @@
 // program's descriptors and wakes SDL's own wait with an event; it watches only while the
 // program's thread is in SDL_WaitEventTimeout, and never touches anything else.
 #include <SDL.h>
+#include <SDL_syswm.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <condition_variable>
@@ -83,6 +85,7 @@ public:
     sdl_backend(SDL_Window* window, SDL_Renderer* renderer, SDL_Texture* texture)
         : window_(window), renderer_(renderer), texture_(texture)
     {
+        live = this;
         wake_event_ = SDL_RegisterEvents(1);
         if (pipe(wake_pipe_) != 0)
             wake_pipe_[0] = wake_pipe_[1] = -1;
@@ -91,6 +94,7 @@ public:
 
     ~sdl_backend() override
     {
+        live = nullptr;
         {
             std::lock_guard<std::mutex> lock(mutex_);
             quitting_ = true;
@@ -177,6 +181,29 @@ public:
     }
 
     void set_clipboard_text(const std::string& text) override { SDL_SetClipboardText(text.c_str()); }
+
+    // Where the desktop lies in the X window: SDL scales it by the largest integer that fits
+    // and centres it.
+    bool x11_placement(start::x_placement& out) const
+    {
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        if (!SDL_GetWindowWMInfo(window_, &info) || info.subsystem != SDL_SYSWM_X11)
+            return false;
+        int lw = 0, lh = 0, ww = 0, wh = 0, x = 0, y = 0;
+        SDL_RenderGetLogicalSize(renderer_, &lw, &lh);
+        SDL_GetWindowSize(window_, &ww, &wh);
+        SDL_GetWindowPosition(window_, &x, &y);
+        if (lw <= 0 || lh <= 0)
+            return false;
+        out.window = static_cast<unsigned long>(info.info.x11.window);
+        out.scale = std::max(1, std::min(ww / lw, wh / lh));
+        out.left = x + (ww - lw * out.scale) / 2;
+        out.top = y + (wh - lh * out.scale) / 2;
+        return true;
+    }
+
+    static sdl_backend* live;
 
 private:
     void show()
@@ -435,6 +462,8 @@ private:
     enum class right_alt { up, pending, alt, altgr } right_alt_ = right_alt::up;
 };
 
+sdl_backend* sdl_backend::live = nullptr;
+
 // SDL with a video driver that shows a window to the user. Left to itself, SDL falls back on
 // its offscreen driver when the display cannot be opened, and the program would run with a
 // window nobody sees; so unless SDL_VIDEODRIVER names a driver, only the displays that the
@@ -537,6 +566,11 @@ std::unique_ptr<host::backend> make_sdl_backend(int& width, int& height, int sca
     SDL_EventState(SDL_DROPFILE, SDL_ENABLE);
     SDL_StartTextInput();
     return std::make_unique<sdl_backend>(window, renderer, texture);
+}
+
+bool sdl_x11_placement(x_placement& out)
+{
+    return sdl_backend::live && sdl_backend::live->x11_placement(out);
 }
 
 } // namespace tolvar::start

@@ -18,16 +18,20 @@
 #include "shell/launch.h"
 #include "shell/restart.h"
 #include "user/event_loop.h"
+#include "user/task_list.h"
 
 namespace tolvar::start {
 
 namespace {
 
 // Requests of later copies for the same Windows directory: "raise" brings the window that
-// shows the desktop to the front (the trace notes it); others are passed over.
+// shows the desktop to the front (the trace notes it); "task-list" opens the Task List (the
+// session's Ctrl+Esc); others are passed over.
 void serve_instance_requests()
 {
     for (const std::string& request : host::take_instance_requests()) {
+        if (request == "task-list")
+            user::ask_for_task_list();
         if (request != "raise")
             continue;
         host::trace("raise", {});
@@ -74,7 +78,16 @@ int run_program(int argc, char** argv, program_entry entry, const char* resource
     }
 
     HINSTANCE previous_instance = 0;
-    switch (host::acquire_instance_lock(config.windows_host_path)) {
+    host::instance_lock_result lock = host::acquire_instance_lock(config.windows_host_path);
+    if (given.task_list) {
+        // Only a request to the copy that runs: nothing of a desktop is made here.
+        if (lock == host::instance_lock_result::held_by_another
+            && host::send_instance_request(config.windows_host_path, "task-list"))
+            return 0;
+        std::fprintf(stderr, "tolvar: no Tolvar runs for the Windows directory %s\n", config.windows_host_path.c_str());
+        return 1;
+    }
+    switch (lock) {
     case host::instance_lock_result::acquired:
         break;
     case host::instance_lock_result::held_by_another:

@@ -10,4 +10,17 @@ namespace tolvar::start {
 // it. Gives false when none came or there is no X display.
 bool wait_for_window_manager(int seconds);
 
+// Where the desktop lies in Tolvar's X window: its id, the integer scale, and the X pixel of
+// the desktop's top-left corner on the screen.
+struct x_placement {
+    unsigned long window = 0;
+    int scale = 1;
+    int left = 0, top = 0;
+};
+
+// Opens the connection, follows the client list and installs USER's host-program actions.
+// With `session`, the end of the session asks every host program to close first. False when
+// the display cannot be opened (nothing is installed then).
+bool start_x_desktop(const x_placement& placement, bool session);
+
 } // namespace tolvar::start

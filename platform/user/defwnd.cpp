@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "user/modal.h"
+#include "user/task_list.h"
 #include "user/wm.h"
 
 namespace tolvar::user {
@@ -127,6 +128,9 @@ LRESULT on_syscommand(window* w, WPARAM wParam, LPARAM lParam)
         return 0;
     case SC_HSCROLL:
         track_scroll_bar(w, SB_HORZ, lparam_point(lParam));
+        return 0;
+    case SC_TASKLIST:
+        open_task_list();
         return 0;
     case SC_MOUSEMENU:
     case SC_KEYMENU:

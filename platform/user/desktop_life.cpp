@@ -7,6 +7,7 @@
 #include "host/trace.h"
 #include "user/dialog.h"
 #include "user/event_loop.h"
+#include "user/host_programs.h"
 #include "user/wm.h"
 
 namespace tolvar::user {
@@ -33,6 +34,7 @@ void start_desktop(int width, int height)
 
 void stop_desktop()
 {
+    reset_host_programs();
     reset_windows();
     reset_focus();
     reset_timers();
@@ -66,6 +68,9 @@ bool end_session(unsigned code)
     for (HWND h : top_level_windows())
         if (find(h) && is_dialog(h))
             DestroyWindow(h);
+    // As the whole desktop, the end of the session is every other program's end too.
+    if (code != 66 /* EW_RESTARTWINDOWS */ && host_actions().session_ends)
+        host_actions().session_ends();
     host::trace("exit", {std::to_string(code)});
     if (on_end)
         on_end(code);

@@ -5,6 +5,7 @@
 // horizontal unit is a quarter of the horizontal base, a vertical one an eighth of the
 // vertical base, rounded to the nearest pixel as MulDiv rounds.
 #include "user/dialog.h"
+#include "user/host_programs.h"
 
 #include <algorithm>
 #include <map>
@@ -318,6 +319,9 @@ int run_modal_dialog(HINSTANCE instance, const dialog_template& tpl, HWND owner,
     dialog_state* s = state(dlg);
     if (s && !s->ended) {
         ShowWindow(dlg, SW_SHOWNORMAL);
+        // A dialog or message box is never hidden under another program's window.
+        if (window* w = find(dlg))
+            make_room_for(w->rect);
         if ((s = state(dlg)) && GetFocus() != s->saved_focus && s->saved_focus && IsWindow(s->saved_focus))
             SetFocus(s->saved_focus);
         if (!box_text)

@@ -8,6 +8,7 @@
 #include "host/trace.h"
 #include "kernel/program_time.h"
 #include "user/input.h"
+#include "user/host_programs.h"
 #include "user/wm.h"
 
 namespace tolvar::user {
@@ -155,6 +156,13 @@ bool convert(const raw_event& e, MSG& out, bool take, bool& eaten)
             target = active_window();
             sys = true;
         }
+        // Ctrl+Esc is the system's: the Task List of whatever window is active.
+        if (e.kind == raw_kind::key_down && e.vk == VK_ESCAPE && (keys[VK_CONTROL] & 0x80) && !alt) {
+            if (take)
+                PostMessage(active_window() ? active_window() : target, WM_SYSCOMMAND, SC_TASKLIST, 0);
+            eaten = true;
+            return false;
+        }
         if (e.kind == raw_kind::character) {
             out.hwnd = target;
             out.message = WM_CHAR;
@@ -227,6 +235,10 @@ bool convert(const raw_event& e, MSG& out, bool take, bool& eaten)
     if (take) {
         if (down) {
             window* top = top_level_of(find(target));
+            // A press on a window of Tolvar's brings it out from under other programs.
+            if (top && top != desktop())
+                make_room_for(top->rect);
+            top = top_level_of(find(target));
             if (top && top != desktop() && top->handle != active_window() && !capture_window()) {
                 LRESULT ma = send(target, WM_MOUSEACTIVATE, top->handle, MAKELPARAM(hit, msg));
                 if (ma == MA_ACTIVATE || ma == MA_ACTIVATEANDEAT || ma == 0) {

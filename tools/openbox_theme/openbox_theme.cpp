@@ -125,7 +125,7 @@ bool write_xbm(const std::string& dir, const std::string& name, const picture& p
         if (c == '-')
             c = '_';
     out << "#define " << id << "_width " << p.width << "\n#define " << id << "_height " << p.height
-        << "\nstatic unsigned char " << id << "_bits[] = {";
+        << "\nstatic unsigned char " << id << "_bits[] = {\n";   // Xlib reads the values from the next line on
     int row_bytes = (p.width + 7) / 8;
     bool first = true;
     for (int y = 0; y < p.height; ++y)
@@ -136,7 +136,7 @@ bool write_xbm(const std::string& dir, const std::string& name, const picture& p
                     v |= 1u << i;   // the leftmost pixel is the lowest bit
             char hex[8];
             std::snprintf(hex, sizeof hex, "0x%02x", v);
-            out << (first ? " " : ", ") << hex;
+            out << (first ? "   " : ", ") << hex;
             first = false;
         }
     out << " };\n";
@@ -249,11 +249,14 @@ int main(int argc, char** argv)
     std::ostringstream rc;
     rc << "# The Tolvar session's window frames, drawn like Tolvar's own windows.\n"
           "# Made by tolvar_openbox_theme from the stand-in's drawing of a frame; do not edit.\n\n"
-       << "border.width: " << active.border << "\n"
+       // The frame's outer line is openbox's border; the sizing border's colour inside it is the
+       // client's padding at the sides and the handle at the bottom. The border also draws the
+       // line under the title, as the frame line under the caption.
+       << "border.width: 1\n"
        << "padding.width: 0\n"
-          "padding.height: 2\n"
-          "window.handle.width: 0\n"
-          "window.client.padding.width: 0\n"
+          "padding.height: 1\n"
+       << "window.handle.width: " << active.border - 1 << "\n"
+       << "window.client.padding.width: " << active.border - 1 << "\n"
           "window.client.padding.height: 0\n"
           "window.label.text.justify: center\n"
           "menu.border.width: 1\n"
@@ -266,7 +269,7 @@ int main(int argc, char** argv)
     for (state s : {state{"active", &active}, state{"inactive", &inactive}}) {
         const frame_facts& f = *s.facts;
         std::string p = std::string("window.") + s.name + ".";
-        rc << p << "border.color: " << colour(f.border_colour) << "\n"
+        rc << p << "border.color: " << colour(f.outline) << "\n"
            << p << "client.color: " << colour(f.border_colour) << "\n"
            << p << "title.separator.color: " << colour(f.outline) << "\n"
            << p << "title.bg: Flat Solid\n"
