@@ -5,9 +5,9 @@ top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 jobs=${TOLVAR_JOBS:-$(nproc 2>/dev/null || echo 2)}
 
 run_packages=(cmake ninja-build g++ pkg-config libsdl2-dev libx11-dev libmspack-dev libpng-dev fonts-wine
-              binutils-mingw-w64-x86-64 xdg-utils)
+              binutils-mingw-w64-x86-64 xdg-utils dosbox)
 test_packages=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev icoutils libfreetype-dev
-               mscompress attr xvfb xauth x11-utils x11-xkb-utils libxtst-dev dpkg-dev openbox x11-apps xdotool)
+               mscompress attr xvfb xauth x11-utils x11-xkb-utils libxtst-dev dpkg-dev openbox x11-apps xdotool wine wine64)
 
 # install_missing PACKAGE...: installs through apt-get whatever is not installed yet.
 install_missing() {

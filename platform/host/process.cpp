@@ -158,14 +158,33 @@ public:
 #endif
     }
 
-    int spawn(pid_t& pid, const std::string& program, const std::vector<std::string>& argv)
+    // `settings` ("NAME=value") are added to our environment, replacing a variable of the
+    // same name.
+    int spawn(pid_t& pid, const std::string& program, const std::vector<std::string>& argv,
+              const std::vector<std::string>& settings = {})
     {
         std::vector<char*> words;
         words.reserve(argv.size() + 1);
         for (const std::string& word : argv)
             words.push_back(const_cast<char*>(word.c_str()));
         words.push_back(nullptr);
-        return posix_spawn(&pid, program.c_str(), &actions_, &attributes_, words.data(), environ);
+        if (settings.empty())
+            return posix_spawn(&pid, program.c_str(), &actions_, &attributes_, words.data(), environ);
+        std::vector<char*> environment;
+        for (char** entry = environ; *entry; ++entry) {
+            std::string_view text(*entry);
+            bool replaced = false;
+            for (const std::string& setting : settings) {
+                size_t equals = setting.find('=');
+                replaced = replaced || (text.size() > equals && text.compare(0, equals + 1, setting, 0, equals + 1) == 0);
+            }
+            if (!replaced)
+                environment.push_back(*entry);
+        }
+        for (const std::string& setting : settings)
+            environment.push_back(const_cast<char*>(setting.c_str()));
+        environment.push_back(nullptr);
+        return posix_spawn(&pid, program.c_str(), &actions_, &attributes_, words.data(), environment.data());
     }
 
 private:
@@ -202,7 +221,7 @@ std::string find_program(std::string_view name)
 }
 
 start_result start_process(const std::string& program, const std::vector<std::string>& argv,
-                           const std::string& directory)
+                           const std::string& directory, const std::vector<std::string>& environment)
 {
     reap_children();
     start_result result;
@@ -216,7 +235,7 @@ start_result start_process(const std::string& program, const std::vector<std::st
     posix_spawn_file_actions_addopen(setup.actions(), 0, "/dev/null", O_RDONLY, 0);
     setup.close_the_rest();
     pid_t pid = -1;
-    result.error = setup.spawn(pid, program, argv);
+    result.error = setup.spawn(pid, program, argv, environment);
     if (result.error == 0) {
         result.pid = pid;
         track(pid);

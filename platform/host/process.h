@@ -25,9 +25,10 @@ struct start_result {
 // Starts `program` (a path, as find_program gives it) with `argv` as its argument vector
 // (argv[0] included) in `directory` (empty: ours). The child gets /dev/null as its standard
 // input, a session of its own, default signal dispositions and none of our descriptors other
-// than standard output and error.
+// than standard output and error. `environment` holds "NAME=value" settings added to ours.
 start_result start_process(const std::string& program, const std::vector<std::string>& argv,
-                           const std::string& directory);
+                           const std::string& directory,
+                           const std::vector<std::string>& environment = {});
 
 // Runs a program to its end and gives what it wrote to standard output (at most `limit`
 // bytes are kept). False when it could not start, did not end within `timeout_ms` (it is

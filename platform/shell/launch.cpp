@@ -16,7 +16,10 @@
 #include "shell/command_line.h"
 #include "shell/desktop_entry.h"
 #include "shell/dos_paths.h"
+#include "shell/dosbox.h"
+#include "shell/program_kind.h"
 #include "shell/programs.h"
+#include "shell/wine.h"
 #include "user/event_loop.h"
 
 namespace tolvar::shell {
@@ -304,27 +307,47 @@ start_plan show_manual(const host_command& command, std::string_view parameters)
     return plan;
 }
 
-// A DOS program name that names no file: the host command behind it.
-start_plan start_by_name(std::string_view name, std::string_view parameters)
+// A DOS program name that names no file: the host command behind it. "dosbox" gives a DOS
+// prompt in DOSBox, in the working directory.
+start_plan start_by_name(std::string_view name, std::string_view parameters, std::string_view directory)
 {
     std::optional<host_command> command = program_for(name);
     if (!command)
         return failed(file_not_found);
+    if (command->runs_in_dosbox)
+        return plan_dosbox_prompt(directory);
     if (command->shows_manual)
         return show_manual(*command, parameters);
     return run_command(*command, translate_parameters(parameters));
 }
 
-// A Windows or DOS program file: the host command for its kind, given the file and the
-// parameters.
-start_plan start_dos_program(const found_file& file, std::string_view parameters)
+start_plan start_host_program(const found_file& file, std::string_view parameters);
+
+// A Windows or DOS program file. A [programs] entry for its kind wins; otherwise its headers
+// tell what runs it: DOSBox for DOS programs, Wine for Windows ones.
+start_plan start_dos_program(const found_file& file, std::string_view parameters, std::string_view directory)
 {
-    std::optional<host_command> command = program_for(dos_extension(file.dos));
-    if (!command)
-        return failed(file_not_found);
-    std::vector<std::string> arguments = { file.host };
-    append(arguments, translate_parameters(parameters));
-    return run_command(*command, std::move(arguments));
+    std::string extension = dos_extension(file.dos);
+    if (program_configured(extension) || extension == ".pif") {
+        std::optional<host_command> command = program_for(extension);
+        if (!command)
+            return failed(file_not_found);
+        if (command->runs_in_dosbox)
+            return extension == ".pif" ? plan_dosbox_prompt(directory)
+                                       : plan_in_dosbox(file.dos, parameters);
+        std::vector<std::string> arguments = { file.host };
+        append(arguments, translate_parameters(parameters));
+        return run_command(*command, std::move(arguments));
+    }
+    program_kind kind = kind_of_program(file.host, extension);
+    if (is_windows_program(kind))
+        return plan_in_wine(file.dos, kind, parameters);
+    if (kind == program_kind::dos)
+        return plan_in_dosbox(file.dos, parameters);
+    if (kind == program_kind::host_elf)
+        return access(file.host.c_str(), X_OK) == 0 ? start_host_program(file, parameters)
+                                                    : failed(access_denied);
+    return failed(not_a_program);
 }
 
 start_plan start_host_program(const found_file& file, std::string_view parameters)
@@ -440,14 +463,14 @@ start_plan plan_program(std::string_view program, std::string_view parameters, d
         if (!is_bare_name(program))
             return failed(file.error);
         for (const std::string& name : names) {
-            start_plan plan = start_by_name(name, parameters);
+            start_plan plan = start_by_name(name, parameters, directory);
             if (plan.result == started_program || name == names.back())
                 return plan;
         }
     }
     switch (classify(file)) {
     case file_kind::dos_program:
-        return start_dos_program(file, parameters);
+        return start_dos_program(file, parameters, directory);
     case file_kind::host_program:
         return start_host_program(file, parameters);
     case file_kind::unrunnable:
@@ -593,11 +616,22 @@ void watch_started_programs()
 unsigned carry_out(const start_plan& plan)
 {
     last_start = started_process{};
-    if (plan.result != started_program)
+    if (plan.result != started_program) {
+        if (!plan.message.empty())
+            std::fprintf(stderr, "tolvar: %s\n", plan.message.c_str());
         return plan.result;
+    }
     if (no_exec)
         return started_program;
-    host::start_result started = host::start_process(plan.program, plan.argv, plan.directory);
+    if (plan.prepare) {
+        if (int error = plan.prepare()) {
+            std::fprintf(stderr, "tolvar: cannot prepare the start of %s: %s\n", plan.argv.front().c_str(),
+                         std::strerror(error));
+            return start_error_for(error);
+        }
+    }
+    host::start_result started = host::start_process(plan.program, plan.argv, plan.directory,
+                                                     plan.environment);
     if (started.error != 0)
         return start_error_for(started.error);
     last_start = started_process{ started.pid, plan.manual, plan.program };

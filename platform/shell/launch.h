@@ -3,6 +3,7 @@
 // start would give.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,6 +32,13 @@ struct start_plan {
     std::vector<std::string> argv;      // its argument vector, argv[0] included
     std::string directory;              // the host working directory ("" : ours)
     bool manual = false;                // our help viewer, given the manual
+    std::vector<std::string> environment;   // "NAME=value" settings added to ours
+    // What must be made on disk just before the start (a configuration, a prefix): gives 0
+    // or the errno value that stops the start. Not run when starts are only recorded.
+    std::function<int()> prepare;
+    // Why a start that failed could not be made, when the result alone would not tell the
+    // user (a program that runs the file is not installed); written on standard error.
+    std::string message;
 };
 
 // ShellExecute: `operation` empty or "open"; `file` a program, a document or a DOS program

@@ -45,6 +45,11 @@ std::optional<host_command> command_from(std::string_view value, bool shows_manu
     std::vector<std::string> words = split_words(value);
     if (words.empty())
         return std::nullopt;
+    if (words.size() == 1 && lower_case(words.front()) == "dosbox") {
+        host_command dosbox{ host::find_program("dosbox"), words, false };
+        dosbox.runs_in_dosbox = true;
+        return dosbox;
+    }
     std::string program = host::find_program(words.front());
     if (program.empty())
         return std::nullopt;
@@ -76,6 +81,11 @@ bool readable_file(const std::filesystem::path& path)
 void set_program_table(program_table table)
 {
     configured_programs() = std::move(table);
+}
+
+bool program_configured(std::string_view key)
+{
+    return configured(lower_case(key)).has_value();
 }
 
 std::optional<host_command> program_for(std::string_view key)

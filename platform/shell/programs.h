@@ -15,6 +15,9 @@ struct host_command {
     std::string program;             // the executable, as host::find_program found it
     std::vector<std::string> argv;   // argv[0] and the command's fixed arguments
     bool shows_manual = false;       // our help viewer: it takes the manual, not the help file
+    // The value "dosbox": DOSBox on Tolvar's own drives (a DOS prompt, or the program file),
+    // whether or not it is installed; the start says so when it is not.
+    bool runs_in_dosbox = false;
 };
 
 // The command for a [programs] key (matched without regard to case). A configured value is a
@@ -22,6 +25,9 @@ struct host_command {
 // an entry, the first default for the key whose program is installed. Nothing when the
 // command's program is not installed or there is none.
 std::optional<host_command> program_for(std::string_view key);
+
+// Whether the host configuration has an entry for the key (an empty one included).
+bool program_configured(std::string_view key);
 
 // The configured commands ([programs]): DOS program name or ".ext" and host command, in the
 // order written. None unless set.
