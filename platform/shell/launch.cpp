@@ -328,7 +328,14 @@ start_plan start_host_program(const found_file& file, std::string_view parameter
 start_plan start_dos_program(const found_file& file, std::string_view parameters, std::string_view directory)
 {
     std::string extension = dos_extension(file.dos);
-    if (program_configured(extension) || extension == ".pif") {
+    // A PIF file without an entry for its kind stands for the program its name gives
+    // ("dosprmpt.pif").
+    if (extension == ".pif" && !program_configured(extension)) {
+        size_t slash = file.dos.find_last_of("\\/:");
+        return start_by_name(slash == std::string::npos ? file.dos : file.dos.substr(slash + 1),
+                             parameters, directory);
+    }
+    if (program_configured(extension)) {
         std::optional<host_command> command = program_for(extension);
         if (!command)
             return failed(file_not_found);

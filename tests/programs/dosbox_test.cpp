@@ -214,6 +214,12 @@ TEST_F(DosPrograms, ConfiguredProgramsWinAndDosPromptCanBeDosBox)
     }
     ASSERT_EQ(plan.result, tolvar::shell::started_program);
     // The prompt: our configuration, the directory made current, and no EXIT.
-    EXPECT_EQ(plan.argv, (std::vector<std::string>{ "dosbox", "-conf", (tree / "state/tolvar/dosbox.conf").string(),
-                                                    "-c", "C:", "-c", "CD \\WINDOWS" }));
+    std::vector<std::string> prompt = { "dosbox", "-conf", (tree / "state/tolvar/dosbox.conf").string(),
+                                        "-c", "C:", "-c", "CD \\WINDOWS" };
+    EXPECT_EQ(plan.argv, prompt);
+    // A dosprmpt.pif file of a Windows directory copied from Windows stands for the same prompt.
+    write_text(c / "windows/dosprmpt.pif", std::string(545, '\0'));
+    plan = tolvar::shell::plan_shell_execute("", "dosprmpt.pif", "", "c:\\windows");
+    ASSERT_EQ(plan.result, tolvar::shell::started_program);
+    EXPECT_EQ(plan.argv, prompt);
 }

@@ -90,6 +90,20 @@ TEST_F(WindowsPrograms, WithoutWineTheStartFailsAndSaysWhatIsNeeded)
     EXPECT_NE(message.find("Wine, which is not installed"), std::string::npos) << message;
 }
 
+TEST_F(WindowsPrograms, OlderProgramsWithoutWinesThirtyTwoBitHalfSayWhatIsNeeded)
+{
+    if (!installed("wine") || access("/usr/lib/wine/wine64", X_OK) != 0 || access("/usr/lib/wine/wine", X_OK) == 0)
+        GTEST_SKIP() << "needs Debian's wine with its 64-bit half alone";
+    write_text(d / "tools/app16.exe", mz_program(0x40, 0x80, "NE" + std::string(62, '\0')));
+    write_text(d / "tools/app32.exe", mz_program(0x40, 0x80, pe_header(0x14c)));
+    for (const char* program : { "d:\\tools\\app16.exe", "d:\\tools\\app32.exe" }) {
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(shell_execute(program, nullptr, "d:\\tools"), 2u) << program;
+        std::string message = testing::internal::GetCapturedStderr();
+        EXPECT_NE(message.find("wine32"), std::string::npos) << message;
+    }
+}
+
 TEST_F(WindowsPrograms, WinesCmdCopiesATolvarFileAndLeavesTheWindowsDirectoryAlone)
 {
     if (!installed("wine") || access(wine_cmd, R_OK) != 0)
