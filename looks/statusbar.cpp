@@ -154,8 +154,9 @@ static void FolderText(LPWindowMem lpWin)
                  "%llu bytes in %lu files and %lu dirs", Bytes, Files, Dirs);
 }
 
-/* The host name of the one selected item, after the text, when it is not the item's 8.3 name;
- * cut at its end with "..." so that the whole text fits the bar. */
+/* The host name of the one selected item, after the text, when it is not the item's 8.3 name (its
+ * alias for a name code page 1252 cannot show); cut at its end with "..." so that the whole text
+ * fits the bar. */
 static void AddHostName(LPCSTR lpPath, LPCSTR lpName, int Width)
 {
     char   Host[256];
@@ -164,7 +165,10 @@ static void AddHostName(LPCSTR lpPath, LPCSTR lpName, int Width)
     HDC    hDC;
     HFONT  hOldFont;
 
-    if (dos_host_name(lpPath, Host, sizeof(Host)) != 0 || strcmp(Host, lpName) == 0)
+    int Known = dos_host_name(lpPath, Host, sizeof(Host));
+
+    /* 1: a host name the code page cannot show, which stands as its alias. */
+    if (Known < 0 || (Known == 0 && strcmp(Host, lpName) == 0))
         return;
     hDC = GetDC(hStatusBar);
     if (!hDC)

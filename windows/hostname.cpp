@@ -86,6 +86,7 @@ static void Forget(void)
  * gap of 5 pixels where the desktop's right edge would cut it; kept above the bottom edge. */
 static void ShowHostName(LPCSTR Text, POINT Pointer)
 {
+    WNDCLASS Known;
     RECT Desk;
     HDC hDC;
     DWORD Extent;
@@ -93,7 +94,8 @@ static void ShowHostName(LPCSTR Text, POINT Pointer)
 
     strncpy(HostLabelText, Text, sizeof(HostLabelText) - 1);
     HostLabelText[sizeof(HostLabelText) - 1] = '\0';
-    if (!HostLabelWin) {
+    /* Registered when the session has no such class yet (a new desktop registers anew). */
+    if (!HostLabelWin || !GetClassInfo(hInst, "Host Name Label", &Known)) {
         WNDCLASS Class;
         memset(&Class, 0, sizeof(Class));
         Class.lpfnWndProc = HOSTLABELPROC;
@@ -125,8 +127,9 @@ static void ShowHostName(LPCSTR Text, POINT Pointer)
     UpdateWindow(hHostLabel);
 }
 
-/* The host name behind icon n when it is not the icon's own name but for letter case, into a
- * buffer of Size bytes; FALSE when there is none to show. */
+/* The host name behind icon n when it is not the icon's own name but for letter case (or, for a
+ * name code page 1252 cannot show, the alias that stands for it), into a buffer of Size bytes;
+ * FALSE when there is none to show. */
 static BOOL IconHostName(LPWindowMem lpWin, LONG IconNum, LPSTR Buffer, unsigned Size)
 {
     HGLOBAL hIcon = GetIconHandle(lpWin, IconNum);
@@ -139,12 +142,15 @@ static BOOL IconHostName(LPWindowMem lpWin, LONG IconNum, LPSTR Buffer, unsigned
     if (strcmp(lpIcon->Name, "..") != 0 && strlen(lpIcon->Path) + strlen(lpIcon->Name) < sizeof(Path)) {
         strcpy(Path, lpIcon->Path);
         strcat(Path, lpIcon->Name);
-        if (dos_host_name(Path, Buffer, Size) == 0) {
+        int Known = dos_host_name(Path, Buffer, Size);
+        if (Known == 0) {
             char Folded[260];
             strncpy(Folded, Buffer, sizeof(Folded) - 1);
             Folded[sizeof(Folded) - 1] = '\0';
             strlwr(Folded);
             Differs = strcmp(Folded, lpIcon->Name) != 0;
+        } else if (Known == 1) {
+            Differs = TRUE;   /* a name the code page cannot show: its alias stands for it */
         }
     }
     GlobalUnlock(hIcon);

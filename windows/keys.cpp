@@ -1,12 +1,15 @@
 /* The keyboard in folder windows and the drive window: the arrows, Home, End and the page keys
  * move the selection over the icon grid, Enter and Backspace open, F5 reads the folder again,
- * and letters and digits find an icon by the beginning of its name (type-ahead); the wheel
- * scrolls.
+ * and typed characters find an icon by the beginning of its name, its 8.3 name or its host name
+ * (type-ahead); the wheel scrolls.
  *
  * A key moves the caret, the icon it acts from: the icon the last key moved to while that icon
  * is still selected in the same window, else the newest selected icon. */
 #include <ctype.h>
 #include <string.h>
+
+#include <dos.h>
+#include <dos_host_name.h>
 
 #include "looks/looks.h"
 #include "resources/ids.h"
@@ -17,7 +20,7 @@
 
 static HWND  CaretWnd;          /* the window of the last key move */
 static LONG  CaretIcon = -1;    /* the icon it moved to */
-static char  Typed[16];         /* the type-ahead text so far */
+static char  Typed[64];         /* the type-ahead text so far, in lower case */
 static HWND  TypedWnd;
 static DWORD TypedTime;         /* the message time of its last character */
 
@@ -207,16 +210,24 @@ BOOL IconKey(HWND hWnd, LPWindowMem lpWin, UINT Key)
     return TRUE;
 }
 
-/* Whether icon n's name begins with the typed text. */
+/* Whether icon n's name, or the host name behind it where code page 1252 can show one, begins
+ * with the typed text (both in lower case). */
 static BOOL NameBegins(LPWindowMem lpWin, LONG IconNum, const char *Text, size_t Length)
 {
     HGLOBAL hIcon = GetIconHandle(lpWin, IconNum);
     LPIconRecord lpIcon = hIcon ? (LPIconRecord)GlobalLock(hIcon) : NULL;
+    char Path[150], Host[260];
     BOOL Begins;
 
     if (!lpIcon)
         return FALSE;
     Begins = strncmp(lpIcon->Name, Text, Length) == 0;
+    if (!Begins && strcmp(lpIcon->Name, "..") != 0 && strlen(lpIcon->Path) + strlen(lpIcon->Name) < sizeof(Path)) {
+        strcpy(Path, lpIcon->Path);
+        strcat(Path, lpIcon->Name);
+        if (dos_host_name(Path, Host, sizeof(Host)) == 0)
+            Begins = strncmp(strlwr(Host), Text, Length) == 0;
+    }
     GlobalUnlock(hIcon);
     return Begins;
 }
@@ -228,16 +239,25 @@ BOOL IconChar(HWND hWnd, LPWindowMem lpWin, unsigned Char, DWORD Time)
     size_t Length;
     LONG From, Start, Step, IconNum;
 
-    if ((lpWin->Type != WIN_FOLDER && lpWin->Type != WIN_DISK) || Char > 127
-        || !isalnum((int)Char))
+    BOOL Fresh;
+    char One[2];
+
+    /* Any character a name can hold, code page 1252 letters included; a blank only within a
+     * text ("Scan 12"). */
+    if ((lpWin->Type != WIN_FOLDER && lpWin->Type != WIN_DISK) || Char < 0x20 || Char == 0x7F || Char > 0xFF)
         return FALSE;
-    if (TypedWnd != hWnd || Time - TypedTime > TYPE_AHEAD_MS)
+    Fresh = TypedWnd != hWnd || Time - TypedTime > TYPE_AHEAD_MS || !Typed[0];
+    if (Char == ' ' && Fresh)
+        return FALSE;
+    if (Fresh)
         Typed[0] = '\0';
     TypedWnd = hWnd;
     TypedTime = Time;
     Length = strlen(Typed);
     if (Length + 1 < sizeof(Typed)) {
-        Typed[Length++] = (char)tolower((int)Char);
+        One[0] = (char)Char;
+        One[1] = '\0';
+        Typed[Length++] = strlwr(One)[0];
         Typed[Length] = '\0';
     }
     if (lpWin->IconCount <= 0)

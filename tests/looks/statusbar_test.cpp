@@ -250,7 +250,7 @@ TEST_F(StatusBar, TheHostNameOfOneItemFollowsItsText)
     file("h/README.TXT", 2);
     file("h/plain.txt", 1);
     file("h/Caf\u00e9 Men\u00fc.txt", 1);       // shown in code page 1252
-    file("h/\u65e5\u672c.txt", 1);                // characters 1252 lacks
+    file("h/\u65e5\u672c.txt", 1);                // characters 1252 lacks: its alias ("~" and a hash)
     file("h/" + std::string(90, 'L') + ".txt", 3);
     HWND h = folder("h");
     MoveWindow(h, 0, 40, 636, 250, TRUE);
@@ -275,8 +275,10 @@ TEST_F(StatusBar, TheHostNameOfOneItemFollowsItsText)
             EXPECT_EQ(t.substr(t.size() - 12), "  README.TXT") << t;
         } else if (name.rfind("ca", 0) == 0) {
             EXPECT_EQ(t.substr(t.size() - 15), "  Caf\xe9 Men\xfc.txt") << t;
-        } else if (t.find("  ??.txt") != std::string::npos) {
-            EXPECT_EQ(t.substr(t.size() - 8), "  ??.txt") << t;
+        } else if (name[0] == '~') {
+            // The Japanese name: never a row of question marks, its alias stands for it.
+            EXPECT_EQ(t.substr(t.size() - name.size() - 2), "  " + name) << t;
+            EXPECT_EQ(t.find('?'), std::string::npos) << t;
         } else if (name.rfind("ho", 0) == 0) {
             EXPECT_EQ(t.substr(t.size() - 26), "  Holiday Photos 2024.jpeg") << t;
         } else {

@@ -5,6 +5,7 @@
 #include "folder_fixture.h"
 
 #include "dos_runtime.h"
+#include "resources/ids.h"
 
 using namespace folder_test;
 
@@ -111,4 +112,28 @@ TEST_F(HostName, RestingASecondShowsTheHostNameAndMovingOnRemovesIt)
     desk->move(635, 475);
     ASSERT_TRUE(desk->advance(300));
     EXPECT_EQ(label(), 0u) << "the pointer left the window";
+}
+
+TEST_F(HostName, ANameTheCodePageCannotShowIsLabelledWithItsAlias)
+{
+    file("j/\u4f1a\u8b70\u30e1\u30e2.txt");   // Japanese: no character of it in code page 1252
+    SendMessage(h, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(pump());
+    HWND c = open_c();
+    SendMessage(c, WM_COMMAND, CMD_UPDATE, 0);   // c: read again: j is new
+    ASSERT_TRUE(pump());
+    HWND j = open(c, "j");
+    ASSERT_NE(j, 0u);
+    LONG n = -1;
+    for (LONG i = 0; i < record(j).IconCount; i++)
+        if (std::string(icon(j, i).Name) != "..")
+            n = i;
+    ASSERT_GE(n, 0);
+    std::string alias = icon(j, n).Name;
+    POINT at = on_icon(j, n);
+    desk->move(at.x, at.y);
+    ASSERT_TRUE(pump());
+    ASSERT_TRUE(desk->advance(1100));
+    ASSERT_NE(label(), 0u);
+    EXPECT_EQ(label_text(), alias) << "never a row of question marks";
 }

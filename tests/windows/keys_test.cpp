@@ -6,6 +6,10 @@
 
 #include "user/input.h"
 
+#include <strings.h>
+
+#include <dos_host_name.h>
+
 using namespace folder_test;
 
 namespace {
@@ -247,4 +251,79 @@ TEST_F(Keys, TheWheelScrollsTheWindowUnderThePointerThreeRowsANotch)
     tolvar::user::inject_wheel(630, 470, -WHEEL_DELTA);
     ASSERT_TRUE(pump());
     EXPECT_EQ(record(k).ScrollPos, 1);
+}
+
+// Type-ahead finds aliased items by their host names too, as a user knows them.
+class TypeAheadByHostName : public FolderTest {};
+
+TEST_F(TypeAheadByHostName, TheFirstMatchInTheWindowsOrderWins)
+{
+    for (const char* name : { "Documents/", "Downloads/", "Docs link/", "notes.txt", "Caf\u00e9 menu.txt" }) {
+        std::string n = name;
+        if (n.back() == '/')
+            dir("t/" + n.substr(0, n.size() - 1));
+        else
+            file("t/" + n);
+    }
+    for (int i = 1; i <= 30; i++)
+        file("t/Scan " + std::to_string(i) + " of the family album.jpg");
+    HWND c = open_c();
+    HWND t = open(c, "t");
+    ASSERT_NE(t, 0u);
+    SetFocus(t);
+    ASSERT_TRUE(pump());
+    auto host_of_selection = [&]() {
+        std::string sel = selection(t);
+        if (sel.empty() || sel.find(' ') != std::string::npos)
+            return std::string("(selection: ") + sel + ")";
+        IconRecord r = icon(t, std::stol(sel));
+        std::string path = std::string(r.Path) + r.Name;
+        char host[260] = "";
+        dos_host_name(path.c_str(), host, sizeof(host));
+        return std::string(host);
+    };
+    // Keys and their text, as the SDL backend gives them.
+    auto type = [&](const std::string& text) {
+        for (size_t i = 0; i < text.size();) {
+            size_t length = static_cast<unsigned char>(text[i]) >= 0xC0 ? 2 : 1;
+            std::string one = text.substr(i, length);
+            UINT vk = one == " " ? VK_SPACE : length == 1 ? static_cast<UINT>(std::toupper(text[i])) : '2';
+            tolvar::user::inject_key(vk, true, true);
+            tolvar::user::inject_text(one);
+            tolvar::user::inject_key(vk, false, true);
+            i += length;
+        }
+        ASSERT_TRUE(pump()) << desk->failure();
+        ASSERT_TRUE(desk->advance(1100));   // the next text starts afresh
+    };
+    struct {
+        const char* typed;
+        const char* selected;   // host name
+    } cases[] = {
+        { "Docu", "Documents" },
+        { "Down", "Downloads" },
+        { "Docs ", "Docs link" },
+        { "Scan 12", "Scan 12 of the family album.jpg" },
+        { "scan 3 ", "Scan 3 of the family album.jpg" },   // any case; the blank parts it from "Scan 30"
+        { "Caf\xC3\xA9", "Caf\xE9 menu.txt" },
+        { "no", "notes.txt" },
+    };
+    for (const auto& c : cases) {
+        type(c.typed);
+        EXPECT_EQ(host_of_selection(), c.selected) << c.typed;
+    }
+    // "Doc" matches all three: the first in the window's order wins.
+    with_record(t, [](LPWindowMem lpWin) { RemAllSelIcons(lpWin); });
+    type("Doc");
+    std::string first;
+    with_record(t, [&](LPWindowMem lpWin) {
+        for (LONG n = 0; n < lpWin->IconCount && first.empty(); n++) {
+            IconRecord r = icon(t, n);
+            std::string path = std::string(r.Path) + r.Name;
+            char host[260] = "";
+            if (dos_host_name(path.c_str(), host, sizeof(host)) == 0 && strncasecmp(host, "doc", 3) == 0)
+                first = host;
+        }
+    });
+    EXPECT_EQ(host_of_selection(), first);
 }
