@@ -47,14 +47,6 @@ std::string file_text(const fs::path& path)
     return s.str();
 }
 
-std::string trimmed(const std::string& text)
-{
-    size_t start = text.find_first_not_of(" \t");
-    if (start == std::string::npos)
-        return "";
-    return text.substr(start, text.find_last_not_of(" \t") - start + 1);
-}
-
 // A short name: often one of a few that the file is likely to hold, so reads and writes meet.
 std::string pick_name(FuzzedDataProvider& data)
 {
@@ -104,8 +96,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
                     std::abort();
                 break;
             }
+            // Blanks at the ends and quotes around the value survive: the writer quotes them.
             GetPrivateProfileString(section.c_str(), key.c_str(), "", buffer, sizeof buffer, "fuzz.ini");
-            if (trimmed(value) != buffer)
+            if (value != buffer)
                 std::abort();
             break;
         }
