@@ -45,6 +45,13 @@ notepad.exe=xclock -geometry 160x160+700+300
 calc.exe=xcalc -geometry +960+160
 INI
 
+# Without a Tolvar running, --task-list says so and fails.
+XDG_CONFIG_HOME="$scratch/config" XDG_STATE_HOME="$scratch/state" "$prefix/bin/tolvar" --task-list \
+    > "$scratch/alone.out" 2>&1
+code=$?
+[ $code -eq 1 ] && grep -q '^tolvar: no Tolvar runs for the Windows directory ' "$scratch/alone.out" \
+    || { fail "tolvar --task-list alone ended with $code"; show alone.out; }
+
 # Helpers the script runs as host programs, while the session goes on.
 cat > "$scratch/facts" <<'FACTS'
 #!/usr/bin/env bash
