@@ -12,11 +12,14 @@
 #     minimised) and answered by a key through the X server;
 #   - Exit Windows asks xclock to close and ends the session, leaving no process of it;
 #   - the themed frame beside Tolvar's window, active and inactive, as reference pictures.
-# Usage: session.sh BUILD_DIR X_SHOT. Exit 77 (skipped) without Xvfb, openbox, x11-apps or xdotool.
+#   - a program that starts minimised, with an icon and a UTF-8 title of its own, stands on the
+#     desktop with that icon in the display's colours and its title in code page 1252;
+# Usage: session.sh BUILD_DIR X_SHOT X_ICON_WINDOW. Exit 77 (skipped) without Xvfb, openbox, x11-apps or xdotool.
 # TOLVAR_UPDATE_REFERENCES=1 writes the reference pictures anew.
 set -u
 build=$1
 x_shot=$2
+x_icon_window=$3
 here=$(cd "$(dirname "$0")" && pwd)
 for tool in xvfb-run openbox xclock xcalc xdotool xprop xwininfo; do
     command -v $tool >/dev/null || { echo "no $tool here"; exit 77; }
@@ -105,6 +108,8 @@ maximise) w=$(win xclock); before=$(place "$w"); click $(button "$w" 1); changed
 focus-calc) xdotool windowactivate --sync "$(win Calculator)"; sleep 0.5 ;;
 # A click on the drive window's caption (desktop 200, 85): Tolvar takes the focus.
 click-tolvar) click 400 170; sleep 1 ;;
+# The pixels of the first icon of the row (desktop 21, 414): inside, and its top-left corner.
+own-icon) "$X_SHOT" --pixels $(( 2 * (21 + 20) )) $(( 2 * (414 + 20) )) $(( 2 * (21 + 1) )) $(( 2 * (414 + 1) )) ;;
 keys) shift; xdotool key --delay 300 "$@"; sleep 1 ;;
 shot) shift; "$X_SHOT" "$@" ;;
 esac
@@ -151,6 +156,9 @@ sleep 500
 host $scratch/hand keys alt+t
 sleep 1500
 host $scratch/facts tiled
+host sh -c "$x_icon_window 'Café → Bar' > /dev/null 2>&1 &"
+sleep 2000
+host sh -c "$scratch/hand own-icon > $scratch/out/own-icon"
 host $scratch/hand maximise
 sleep 1000
 close Tolvar
@@ -235,6 +243,13 @@ else
                                        c == w && /Absolute upper-left Y/ { print x, $4 }' "$scratch/out/tiled")
     [ "${cx:-0}" -ge 644 ] && [ "${cx:-0}" -le 646 ] || { fail "Tile did not place the clock in a half of the screen"; show out/tiled; }
 
+    # The program's own icon, red on the 16-colour display, its clear corner the desktop's; its
+    # title with the arrow, which code page 1252 lacks, as "?".
+    icon_line=$(LC_ALL=C grep -a "^window	Host Program	Caf"$'\xe9'" ? Bar	" "$scratch/trace" | tail -1)
+    [ -n "$icon_line" ] || { fail "no icon titled 'Café ? Bar'"; LC_ALL=C grep -a 'Host Program' "$scratch/trace"; }
+    [[ "$icon_line" == *"	21	414	32	32	"* ]] || fail "the program's icon is not the first of the row: $icon_line"
+    [ "$(cat "$scratch/out/own-icon")" = "ff0000 c0c0c0" ] \
+        || fail "the program's icon shows as '$(cat "$scratch/out/own-icon")', not red with a clear corner"
     # The message box over the maximised clock: the clock was minimised, and "n" answered No.
     state "$clock" box | grep -q _NET_WM_STATE_HIDDEN || { fail "the box was left under the maximised clock"; show out/box; }
     grep -q '^box	Exit Windows	Are you sure you want to exit Windows?	36	IDNO' "$scratch/trace" \

@@ -1,5 +1,7 @@
-// x_shot: the X screen, or a part of it, as a PNG, for the session tests' pictures.
+// x_shot: the X screen, or a part of it, as a PNG, for the session tests' pictures; or the
+// colours of some of its pixels, as RRGGBB in hexadecimal, one a point.
 //   x_shot FILE [X Y W H]
+//   x_shot --pixels X Y [X Y]...
 // Exit 0 when written, 1 when the screen cannot be read or the file written, 2 on a bad command
 // line or without a display.
 #include <X11/Xlib.h>
@@ -8,12 +10,14 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 int main(int argc, char** argv)
 {
-    if (argc != 2 && argc != 6) {
-        std::fprintf(stderr, "usage: x_shot FILE [X Y W H]\n");
+    bool pixels = argc >= 4 && argc % 2 == 0 && std::strcmp(argv[1], "--pixels") == 0;
+    if (argc != 2 && argc != 6 && !pixels) {
+        std::fprintf(stderr, "usage: x_shot FILE [X Y W H] | x_shot --pixels X Y [X Y]...\n");
         return 2;
     }
     Display* display = XOpenDisplay(nullptr);
@@ -22,6 +26,18 @@ int main(int argc, char** argv)
         return 2;
     }
     Window root = DefaultRootWindow(display);
+    if (pixels) {
+        for (int i = 2; i + 1 < argc; i += 2) {
+            XImage* one = XGetImage(display, root, std::atoi(argv[i]), std::atoi(argv[i + 1]), 1, 1, AllPlanes, ZPixmap);
+            if (!one)
+                return 1;
+            std::printf("%s%06lx", i > 2 ? " " : "", XGetPixel(one, 0, 0) & 0xFFFFFF);
+            XDestroyImage(one);
+        }
+        std::printf("\n");
+        XCloseDisplay(display);
+        return 0;
+    }
     XWindowAttributes attributes;
     XGetWindowAttributes(display, root, &attributes);
     int x = 0, y = 0, w = attributes.width, h = attributes.height;
