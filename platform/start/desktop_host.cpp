@@ -126,7 +126,7 @@ bool start_desktop_host(const options& given, std::string& message, int& exit_co
     connect_modules();
     user::set_backend(the_backend.get());
     // The other programs' windows, for the desktop's icons and the Task List.
-    if (on_x && !start_x_desktop(placement, given.session))
+    if (on_x && !start_x_desktop(placement, given.shell && given.fullscreen, given.session))
         std::fprintf(stderr, "tolvar: cannot follow the other programs' windows: the X display cannot be opened\n");
     if (!given.script_path.empty()) {
         size_t first = 0;

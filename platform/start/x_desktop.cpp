@@ -413,7 +413,7 @@ void close_all_and_wait()
 
 } // namespace
 
-bool start_x_desktop(const x_placement& placement, bool session)
+bool start_x_desktop(const x_placement& placement, bool desktop, bool session)
 {
     if (dpy)
         return true;
@@ -456,6 +456,7 @@ bool start_x_desktop(const x_placement& placement, bool session)
     actions.take_focus = take_focus;
     if (session)
         actions.session_ends = close_all_and_wait;
+    actions.desktop = desktop;
     user::set_host_program_actions(std::move(actions));
 
     read_client_list();

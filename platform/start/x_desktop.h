@@ -19,8 +19,9 @@ struct x_placement {
 };
 
 // Opens the connection, follows the client list and installs USER's host-program actions.
-// With `session`, the end of the session asks every host program to close first. False when
-// the display cannot be opened (nothing is installed then).
-bool start_x_desktop(const x_placement& placement, bool session);
+// With `desktop` (Tolvar's window is the screen's desktop window) minimised programs become
+// icons on it and it makes room for itself; with `session`, the end of the session asks every
+// host program to close first. False when the display cannot be opened (nothing is installed).
+bool start_x_desktop(const x_placement& placement, bool desktop, bool session);
 
 } // namespace tolvar::start

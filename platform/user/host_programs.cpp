@@ -111,7 +111,7 @@ void follow(const host_program& p)
     forget_icon(p.id);
     icons[p.id] = make_icon(p.icon);
     auto it = icon_windows.find(p.id);
-    if (!p.minimised) {
+    if (!p.minimised || !actions.desktop) {
         drop_icon_window(p.id);
         return;
     }
@@ -171,7 +171,7 @@ bool is_host_icon(HWND hwnd) { return hwnd && program_of(hwnd) != 0; }
 std::vector<host_window_id> make_room_for(const RECT& screen)
 {
     std::vector<host_window_id> minimised;
-    if (programs.empty() && !actions.take_focus)
+    if (!actions.desktop)
         return minimised;
     // A copy: minimising a program may change the list before this loop ends.
     std::vector<host_program> now = programs;

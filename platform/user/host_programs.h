@@ -33,6 +33,9 @@ struct host_program_actions {
     std::function<RECT(host_window_id)> frame;      // its frame now, desktop pixels
     std::function<void()> take_focus;               // the keyboard focus back to Tolvar's window
     std::function<void()> session_ends;             // the session ends: ask them all to close, wait
+    // Tolvar's window is the screen's desktop: minimised programs stand on it as icons, and it
+    // makes room for itself. Otherwise (a window among others) the programs are only listed.
+    bool desktop = false;
 };
 
 // Installed by the layer that owns the host connection; without it there are no host programs.
