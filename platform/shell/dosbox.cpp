@@ -38,9 +38,17 @@ std::string upper_case(std::string_view text)
 struct dosbox_reading {
     std::string upper;
     bool generated = false;
-    std::string stem;        // generated: the part before the first dot, leading dots dropped
-    std::string extension;   // generated: up to three characters after the last dot
+    std::string stem;        // for a made name: the part before the first dot, leading dots dropped
+    std::string extension;   // for a made name: up to three characters after the last dot
 };
+
+// DOS reads "X." as "X".
+std::string without_final_dot(std::string name)
+{
+    if (!name.empty() && name.back() == '.')
+        name.pop_back();
+    return name;
+}
 
 dosbox_reading read_as_dosbox(std::string_view host_name)
 {
@@ -54,8 +62,6 @@ dosbox_reading read_as_dosbox(std::string_view host_name)
     size_t stem_length = dot == std::string::npos ? squeezed.size() : dot;
     size_t rest_length = dot == std::string::npos ? 0 : squeezed.size() - dot - 1;
     reading.generated = squeezed != reading.upper || stem_length > 8 || rest_length > 3;
-    if (!reading.generated)
-        return reading;
     std::string stripped = squeezed.substr(squeezed.find_first_not_of('.') == std::string::npos
                                                ? squeezed.size() : squeezed.find_first_not_of('.'));
     reading.stem = stripped.substr(0, stripped.find('.'));
@@ -88,11 +94,6 @@ std::vector<std::string> directory_entries(const std::string& host_directory)
     }
     closedir(dir);
     return names;
-}
-
-std::string digits(size_t count)
-{
-    return std::to_string(count);
 }
 
 // Why DOS could not be handed `name` in a command line, or "" when it can.
@@ -136,39 +137,66 @@ char dosbox_letter(int drive)
 dosbox_name dosbox_name_of(const std::string& host_directory, const std::string& host_name)
 {
     dosbox_reading target = read_as_dosbox(host_name);
-    std::vector<std::string> entries = directory_entries(host_directory);
-    std::vector<dosbox_reading> others;
-    size_t generated = 0;
-    for (const std::string& entry : entries) {
+    // Every entry in the order the host lists them, ours included (added where it would be
+    // when the listing does not hold it, as for a name about to be looked up).
+    std::vector<dosbox_reading> entries;
+    size_t own = std::string::npos;
+    for (const std::string& entry : directory_entries(host_directory)) {
         if (entry == host_name)
-            continue;
-        others.push_back(read_as_dosbox(entry));
-        generated += others.back().generated ? 1 : 0;
+            own = entries.size();
+        entries.push_back(read_as_dosbox(entry));
     }
-    generated += target.generated ? 1 : 0;
+    if (own == std::string::npos) {
+        own = entries.size();
+        entries.push_back(target);
+    }
+    // A name that reads as one listed before it ("x" after "x.", "ABC.TXT" after "abc.txt")
+    // gets a made name too.
+    for (size_t i = 0; i < entries.size(); ++i)
+        for (size_t j = 0; j < i && !entries[i].generated; ++j)
+            entries[i].generated = !entries[j].generated &&
+                                   without_final_dot(entries[j].upper) == without_final_dot(entries[i].upper);
+    target = entries[own];
+    size_t generated = 0;
+    for (const dosbox_reading& entry : entries)
+        generated += entry.generated ? 1 : 0;
 
     dosbox_name result;
     if (!target.generated) {
         result.name = target.upper;
     } else {
-        // A generated name's number depends on the names made before it that begin alike, and
-        // DOSBox may even give two items one name then: only a stem that no other generated
-        // name could share is certain to get ~1. The shortest stem a name can keep is cut to
-        // make room for the largest number the folder could need.
-        size_t shortest = 8 - 1 - digits(generated).size();
-        auto cut = [&](const dosbox_reading& reading) { return reading.stem.substr(0, shortest); };
-        for (const dosbox_reading& other : others) {
-            if (!other.generated)
-                continue;
-            std::string mine = cut(target), theirs = cut(other);
-            if (target.stem.compare(0, theirs.size(), theirs) == 0 ||
-                other.stem.compare(0, mine.size(), mine) == 0) {
-                result.refusal = "the short name DOSBox makes for it depends on other names in its "
-                                 "folder that begin alike";
-                return result;
-            }
+        // DOSBox numbers a made name after the made names before it in the listing that begin
+        // alike, and when their stems differ in length it may even give two items one name. We
+        // give a made name only when it is certain: no other made name could share its stem
+        // (~1), or every one that could has the same first six characters and the same is true
+        // of each of them, so that they count ~1 to ~9 in listing order. A stem keeps at least
+        // 8 - 1 - (digits of the largest number the folder could need) characters.
+        size_t shortest = 8 - 1 - std::to_string(generated).size();
+        auto collide = [&](const dosbox_reading& one, const dosbox_reading& other) {
+            std::string first = one.stem.substr(0, shortest), second = other.stem.substr(0, shortest);
+            return one.stem.compare(0, second.size(), second) == 0 ||
+                   other.stem.compare(0, first.size(), first) == 0;
+        };
+        std::vector<size_t> alike;   // indices of the made names that could share our stem
+        for (size_t i = 0; i < entries.size(); ++i)
+            if (entries[i].generated && (i == own || collide(entries[i], target)))
+                alike.push_back(i);
+        constexpr size_t kept = 6;
+        bool certain = alike.size() <= 9;
+        std::string common = target.stem.substr(0, kept);
+        for (size_t i : alike) {
+            certain = certain && entries[i].stem.size() >= kept && entries[i].stem.compare(0, kept, common) == 0;
+            for (size_t j = 0; certain && j < entries.size(); ++j)
+                if (entries[j].generated && collide(entries[j], entries[i]))
+                    certain = std::find(alike.begin(), alike.end(), j) != alike.end();
         }
-        result.name = generated_name(target, 1);
+        if (alike.size() > 1 && !certain) {
+            result.refusal = "the short name DOSBox makes for it depends on other names in its "
+                             "folder that begin alike";
+            return result;
+        }
+        unsigned number = static_cast<unsigned>(std::find(alike.begin(), alike.end(), own) - alike.begin()) + 1;
+        result.name = generated_name(target, number);
     }
     if (std::string why = unusable_in_dos(result.name); !why.empty()) {
         result.name.clear();
@@ -178,9 +206,11 @@ dosbox_name dosbox_name_of(const std::string& host_directory, const std::string&
     // The same name twice (names that differ only in case, or a host name that looks like one
     // DOSBox makes) leaves DOSBox to choose between them.
     std::string before_tilde = result.name.substr(0, result.name.find('~'));
-    for (const dosbox_reading& other : others) {
-        bool same = other.generated ? generated_name(other, 1) == result.name
-                                    : other.upper == result.name;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const dosbox_reading& other = entries[i];
+        if (i == own)
+            continue;
+        bool same = !other.generated && without_final_dot(other.upper) == without_final_dot(result.name);
         bool may_be_made = !target.generated && result.name.find('~') != std::string::npos &&
                            other.generated && other.stem.compare(0, before_tilde.size(), before_tilde) == 0;
         if (same || may_be_made) {

@@ -131,7 +131,8 @@ TEST_F(DosPrograms, LongHostNamesAreGivenAsDosBoxNamesThem)
     EXPECT_EQ(read_text(d / "OUT.TXT"), " D:\\DOCS\\QUARTE~1.DOC D:\\DOCS\\NEW.TXT");
 
     // An item whose DOSBox name hangs on its neighbours' is refused, with the reason.
-    write_text(d / "docs/Quarterly reports.txt", "r\n");
+    write_text(d / "docs/Quarterly reports.txt", "r\n");   // QUARTE~1 and ~2, by listing order
+    write_text(d / "docs/Qua rt.txt", "r\n");              // QUART~1: now the order is not sure
     fs::remove(d / "OUT.TXT");
     testing::internal::CaptureStderr();
     EXPECT_EQ(shell_execute(program->c_str(), document->c_str(), "d:\\"), 2u);
@@ -152,7 +153,10 @@ TEST_F(DosPrograms, DosBoxFindsEachItemByTheNameWeGive)
         "README.TXT", "notes.txt", "Mixed.Txt", "q r.txt", "w.x.y.z", "klm.defg", ".hidden",
         ".secret.txt", "pqrstuvwx.", "name.tx t", "abcdefgh.abc.d", "ninechars.txt",
         "My Programs", "semi colon x", "x.abcd", "ab.c.d", "hot+cold", "Quarterly report.document",
-        "zzlong name one.txt", "x.",
+        "zzlong name one.txt", "x.", "x", "y.", "Twin.txt", "twin.TXT",
+        // Made names with one stem count up in the host's listing order.
+        "Program Files", "Program Data", "Programs old.txt", "longfilename_a.txt", "longfilename_b.txt",
+        "longfilename_c", "Longfilename d.txt", "longfilename_e.doc",
     };
     for (const char* name : names)
         write_text(folder / name, std::string(name) + "\n");
@@ -178,7 +182,11 @@ TEST_F(DosPrograms, DosBoxFindsEachItemByTheNameWeGive)
     }
     write_text(tree / "out/CHECK.BAT", batch);
     // Names DOS cannot be handed, or whose DOSBox name hangs on others, are the refused ones.
-    EXPECT_EQ(refused, (std::vector<std::string>{ "ab.c.d", "hot+cold" }));
+    // DOS reads "x." as "x": the one listed second gets a made name "X~N", whose number hangs
+    // on x.abcd's (X~N.ABC). Twins in all but case are told apart so too, with certainty.
+    std::string second_x = refused.size() == 4 ? refused[3] : "";
+    EXPECT_TRUE(second_x == "x" || second_x == "x.") << second_x;
+    EXPECT_EQ(refused, (std::vector<std::string>{ "x.abcd", "ab.c.d", "hot+cold", second_x }));
     ASSERT_EQ(tolvar::host::start_process(tolvar::host::find_program("dosbox"), argv, tree.string()).error, 0);
     wait_for_started_programs();
     for (size_t i = 0; i < given.size(); ++i)
