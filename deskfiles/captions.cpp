@@ -67,8 +67,10 @@ int ShowDFCaption(LPWindowMem lpWin)
     y = lpWin->Y + (TinyButtons ? DF_TINYSIZE : DF_SIZE);
 
     if (!lpWin->hCapWnd) {
-        HWND hCapWnd = CreateWindow("Caption", "", WS_POPUP | WS_VISIBLE, x, y, Width, Height,
-                                    DFPwnd, 0, hInst, NULL);
+        /* Made hidden and shown below without activation: a visible pop-up would be made
+         * active, in front of the folder windows. */
+        HWND hCapWnd = CreateWindow("Caption", "", WS_POPUP, x, y, Width, Height, DFPwnd, 0,
+                                    hInst, NULL);
         if (!hCapWnd) {
             ShowMessage("Error creating caption window!", "Error", MB_OK | MB_ICONEXCLAMATION);
             return -1;
@@ -81,6 +83,7 @@ int ShowDFCaption(LPWindowMem lpWin)
         }
         lpWin->hCapWnd = hCapWnd;
         SetWindowLong(hCapWnd, 0, (LPARAM)hCapMem);
+        SetWindowPos(hCapWnd, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     } else {
         hCapMem = (HGLOBAL)GetWindowLong(lpWin->hCapWnd, 0);
     }
@@ -133,6 +136,10 @@ LRESULT CALLBACK CAPPROC(HWND hWnd, UINT Message, WPARAM wParam, LPARAM lParam)
     case WM_WINDOWPOSCHANGING:
         if (!DFMoveFlag)
             ((LPWINDOWPOS)lParam)->flags |= SWP_NOMOVE | SWP_NOSIZE;
+        /* Behind every window, as its button is: never raised or activated. */
+        if (((LPWINDOWPOS)lParam)->hwndInsertAfter != HWND_BOTTOM)
+            ((LPWINDOWPOS)lParam)->flags |= SWP_NOZORDER;
+        ((LPWINDOWPOS)lParam)->flags |= SWP_NOACTIVATE | SWP_NOOWNERZORDER;
         return 0;
     case WM_MOUSEMOVE:
         SetCursor(hArrow);

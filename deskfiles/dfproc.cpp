@@ -20,6 +20,43 @@ WORD DFOptionsOpen;
 
 #define MOUSE_KEYS (MK_LBUTTON | MK_RBUTTON | MK_SHIFT | MK_CONTROL | MK_MBUTTON)
 
+/* The DeskFile held down with the left button, shown pressed; 0 when none. */
+static HWND hPressedDF;
+
+static void ShowPressed(HWND hWnd)
+{
+    HWND hWas = hPressedDF;
+
+    if (hWas == hWnd)
+        return;
+    hPressedDF = hWnd;
+    if (hWas && IsWindow(hWas)) {
+        InvalidateRect(hWas, NULL, FALSE);
+        UpdateWindow(hWas);
+    }
+    if (hWnd) {
+        InvalidateRect(hWnd, NULL, FALSE);
+        UpdateWindow(hWnd);
+    }
+}
+
+/* A pressed face: the face sunk in, a dark grey shadow along the top and the left instead of
+ * the bevels, and the picture one bevel lower and to the right. */
+static void PressFace(HDC hButtonDC, HDC hIconDC, int Size, int Bevel, int IconAt, int IconSize)
+{
+    RECT Inner = { 1, 1, Size - 1, Size - 1 };
+    RECT Top = { 1, 1, Size - 1, 1 + Bevel };
+    RECT Left = { 1, 1, 1 + Bevel, Size - 1 };
+    HBRUSH hShadow = CreateSolidBrush(GetSysColor(COLOR_BTNSHADOW));
+
+    FillRect(hButtonDC, &Inner, (HBRUSH)GetStockObject(LTGRAY_BRUSH));
+    FillRect(hButtonDC, &Top, hShadow);
+    FillRect(hButtonDC, &Left, hShadow);
+    DeleteObject(hShadow);
+    StretchBlt(hButtonDC, IconAt + Bevel, IconAt + Bevel, IconSize, IconSize, hIconDC, 0, 0, 32, 32,
+               SRCCOPY);
+}
+
 /* RemoveQuickLabel: destroys a quick label that shows and gives the mouse back. */
 void RemoveQuickLabel(void)
 {
@@ -63,10 +100,16 @@ static void Paint(HWND hWnd, LPWindowMem lpWin)
     GlobalUnlock(lpWin->hFirstIcon);
 
     if (TinyButtons) {
-        StretchBlt(hButtonDC, 2, 2, 22, 22, hIconDC, 0, 0, 32, 32, SRCCOPY);
+        if (hWnd == hPressedDF)
+            PressFace(hButtonDC, hIconDC, DF_TINYSIZE, 1, 2, 22);
+        else
+            StretchBlt(hButtonDC, 2, 2, 22, 22, hIconDC, 0, 0, 32, 32, SRCCOPY);
         BitBlt(hDC, 0, 0, 30, 30, hButtonDC, 0, 0, SRCCOPY);
     } else {
-        BitBlt(hButtonDC, 4, 4, 32, 32, hIconDC, 0, 0, SRCCOPY);
+        if (hWnd == hPressedDF)
+            PressFace(hButtonDC, hIconDC, DF_SIZE, 2, 4, 32);
+        else
+            BitBlt(hButtonDC, 4, 4, 32, 32, hIconDC, 0, 0, SRCCOPY);
         BitBlt(hDC, 0, 0, DF_SIZE, DF_SIZE, hButtonDC, 0, 0, SRCCOPY);
     }
     SelectObject(hIconDC, hOldSquare);
@@ -80,7 +123,8 @@ static void Paint(HWND hWnd, LPWindowMem lpWin)
         ShowDFCaption(lpWin);
 }
 
-/* The drag of the button: snapped to the grid while it moves, never restacked or activated. */
+/* The drag of the button: snapped to the grid while it moves, never activated or raised; the
+ * only restacking it takes is to the bottom, behind every window, where it is made. */
 static void PositionRule(LPWINDOWPOS lpPos)
 {
     if (DFMoveFlag) {
@@ -90,7 +134,9 @@ static void PositionRule(LPWINDOWPOS lpPos)
     } else {
         lpPos->flags |= SWP_NOACTIVATE;
     }
-    lpPos->flags |= SWP_NOZORDER | SWP_NOOWNERZORDER;
+    if (lpPos->hwndInsertAfter != HWND_BOTTOM)
+        lpPos->flags |= SWP_NOZORDER;
+    lpPos->flags |= SWP_NOOWNERZORDER;
 }
 
 static void EndOfMove(HWND hWnd, LPWindowMem lpWin)
@@ -374,14 +420,24 @@ LRESULT CALLBACK DFPROC(HWND hWnd, UINT Message, WPARAM wParam, LPARAM lParam)
             Result = ServeDefault(&Serve, Message, wParam, lParam);
         break;
     case WM_LBUTTONDOWN:
+        /* Shown pressed while the button is held: until the release, or the end of the move
+         * that the press starts. */
+        ShowPressed(hWnd);
         if (!lpWin->Locked) {
             POINT Screen;
             RemoveQuickLabel();
             DFMoveFlag = 1;
             GetCursorPos(&Screen);
             PostMessage(hWnd, WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(Screen.x, Screen.y));
+        } else if (!QLwnd) {
+            SetCapture(hWnd);
         }
         Result = ServeDefault(&Serve, Message, wParam, lParam);
+        break;
+    case WM_NCLBUTTONDOWN:
+        Result = ServeDefault(&Serve, Message, wParam, lParam);
+        if (hPressedDF == hWnd && !GetAsyncKeyState(VK_LBUTTON))
+            ShowPressed(0);
         break;
     case WM_WINDOWPOSCHANGING:
         PositionRule((LPWINDOWPOS)lParam);
@@ -395,6 +451,11 @@ LRESULT CALLBACK DFPROC(HWND hWnd, UINT Message, WPARAM wParam, LPARAM lParam)
         Result = ServeDefault(&Serve, Message, wParam, lParam);
         break;
     case WM_LBUTTONUP:
+        if (hPressedDF == hWnd) {
+            if (!QLwnd && GetCapture() == hWnd)
+                ReleaseCapture();
+            ShowPressed(0);
+        }
         DFMoveFlag = 0;
         if (DragMouse && MoveIcon)
             FolderDrop(hWnd, lpWin, wParam & MOUSE_KEYS);

@@ -120,8 +120,10 @@ static int CreateDFWindowAt(HINSTANCE hInstance, LPCSTR lpKey, LPDeskFileData lp
         PalWin = RegisterClass(&Class);
     }
 
-    hWnd = CreateWindowEx(WS_EX_NOPARENTNOTIFY, "DeskFile", lpData->Name, WS_POPUP | WS_VISIBLE,
-                          ShownX, ShownY, Size, Size, DFPwnd, 0, hInstance, NULL);
+    /* Made hidden: it is shown at the bottom of the stacking, behind the windows, without
+     * activation, once it has its record (a visible pop-up would come up active in front). */
+    hWnd = CreateWindowEx(WS_EX_NOPARENTNOTIFY, "DeskFile", lpData->Name, WS_POPUP, ShownX, ShownY,
+                          Size, Size, DFPwnd, 0, hInstance, NULL);
     if (!hWnd) {
         if (lpIcon->hIcon && !SharedImage(lpIcon->hIcon))
             DestroyIcon(lpIcon->hIcon);

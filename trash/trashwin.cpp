@@ -249,7 +249,10 @@ LRESULT CALLBACK TRASHPROC(HWND hWnd, UINT Message, WPARAM wParam, LPARAM lParam
             lpPos->flags |= SWP_NOACTIVATE | SWP_NOMOVE;
         lpPos->x = lpPos->x / TRASH_GRID * TRASH_GRID;
         lpPos->y = lpPos->y / TRASH_GRID * TRASH_GRID;
-        lpPos->flags |= SWP_NOZORDER | SWP_NOOWNERZORDER;
+        /* Never raised: the only restacking it takes is to the bottom, where it is made. */
+        if (lpPos->hwndInsertAfter != HWND_BOTTOM)
+            lpPos->flags |= SWP_NOZORDER;
+        lpPos->flags |= SWP_NOOWNERZORDER;
         break;
     }
     case WM_MOVE: {
@@ -344,8 +347,10 @@ int ShowTrash(HINSTANCE hInstance)
         if (!TrashWin)
             return -1;
     }
-    hWnd = CreateWindow("TLTrash", "Trash", WS_POPUP | WS_VISIBLE, 1, 1, TRASH_SIZE, TRASH_SIZE, 0, 0,
-                        hInstance, NULL);
+    /* Made hidden and shown behind the windows without activation, as the DeskFiles are (a
+     * visible pop-up would come up active in front of the folder windows). */
+    hWnd = CreateWindow("TLTrash", "Trash", WS_POPUP, 1, 1, TRASH_SIZE, TRASH_SIZE, 0, 0, hInstance,
+                        NULL);
     if (!hWnd)
         return -1;
 
@@ -383,6 +388,7 @@ int ShowTrash(HINSTANCE hInstance)
     IconListChanged();
 
     DragAcceptFiles(hWnd, TRUE);
+    SetWindowPos(hWnd, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     ShowWindow(hWnd, SW_SHOWNORMAL);
     UpdateWindow(hWnd);
     return 0;

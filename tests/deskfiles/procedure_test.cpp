@@ -279,3 +279,108 @@ TEST_F(DeskFileProcedure, QuickLabelsFollowThePointerOverButtonsWithoutACaption)
 
 } // namespace
 } // namespace deskfile_test
+
+namespace deskfile_test {
+namespace {
+
+// A window's place in the stacking of top-level windows, 0 the topmost.
+int stacking(HWND hWnd)
+{
+    int n = 0;
+    for (HWND h = GetWindow(GetDesktopWindow(), GW_CHILD); h; h = GetWindow(h, GW_HWNDNEXT), n++)
+        if (h == hWnd)
+            return n;
+    return -1;
+}
+
+// Buttons and their captions lie behind the folder windows, through activation, paints and
+// drags of the buttons; what the screen shows is what a repaint of everything draws.
+TEST_F(DeskFileProcedure, ButtonsAndTheirCaptionsStayBehindFolderWindows)
+{
+    HWND b = make("Captioned", "a.exe", "c:\\", "", 100, 100, "", true);
+    HWND caption = record(b).hCapWnd;
+    ASSERT_TRUE(IsWindow(caption));
+    HWND c = open_c();
+    MoveWindow(c, 60, 60, 300, 200, TRUE);
+    ASSERT_TRUE(pump());
+    auto behind = [&](const char* when) {
+        EXPECT_GT(stacking(b), stacking(c)) << when << ": the button";
+        EXPECT_GT(stacking(caption), stacking(c)) << when << ": the caption";
+        EXPECT_EQ(leftovers(), "") << when;
+    };
+    behind("made before the window");
+
+    // Dragged out from under the window and back under it.
+    ASSERT_TRUE(desk->advance(1000));
+    drag_by(b, 300, 200);
+    behind("dragged out");
+    ASSERT_TRUE(desk->advance(1000));
+    drag_by(b, -300, -200);
+    behind("dragged back");
+    InvalidateRect(b, nullptr, TRUE);   // painted again: its caption is shown again
+    ASSERT_TRUE(pump());
+    behind("painted again");
+
+    // A button made while the window is open comes up behind it, its caption too, and the
+    // window stays active.
+    SetActiveWindow(c);
+    ASSERT_TRUE(pump());
+    b = make("Later", "a.exe", "c:\\", "", 140, 140, "", true);
+    caption = record(b).hCapWnd;
+    ASSERT_TRUE(IsWindow(caption));
+    behind("made after the window");
+    EXPECT_EQ(GetActiveWindow(), c);
+}
+
+// A button held down shows pressed: its face drawn sunken while the mouse button is down.
+TEST_F(DeskFileProcedure, AButtonHeldDownShowsPressed)
+{
+    HWND b = make("Locked", "a.exe", "c:\\", "", 100, 100, "", false, true);
+    RECT r = place(b);
+    std::vector<uint32_t> up;
+    for (int y = r.top; y < r.bottom; y++)
+        for (int x = r.left; x < r.right; x++)
+            up.push_back(desk->pixel(x, y));
+    auto now = [&] {
+        std::vector<uint32_t> out;
+        for (int y = r.top; y < r.bottom; y++)
+            for (int x = r.left; x < r.right; x++)
+                out.push_back(desk->pixel(x, y));
+        return out;
+    };
+    ASSERT_TRUE(desk->advance(1000));
+    desk->press(mouse_button::left, r.left + 20, r.top + 20);
+    ASSERT_TRUE(pump());
+    std::vector<uint32_t> down = now();
+    EXPECT_NE(down, up) << "pressed";
+    // The top-left corner shows the shadow colour when pressed.
+    EXPECT_EQ(desk->pixel(r.left + 1, r.top + 1), 0x808080u);
+    desk->release(mouse_button::left, r.left + 20, r.top + 20);
+    ASSERT_TRUE(pump());
+    EXPECT_EQ(now(), up) << "up again after the release";
+    EXPECT_EQ(leftovers(), "");
+
+    // A movable one is pressed while the press that may move it is held.
+    HWND m = make("Movable", "a.exe", "c:\\", "", 200, 100);
+    r = place(m);
+    up.clear();
+    for (int y = r.top; y < r.bottom; y++)
+        for (int x = r.left; x < r.right; x++)
+            up.push_back(desk->pixel(x, y));
+    ASSERT_TRUE(desk->advance(1000));
+    bool seen = false;
+    desk->when_waiting([&] {
+        seen = true;
+        EXPECT_EQ(desk->pixel(r.left + 1, r.top + 1), 0x808080u) << "pressed while held";
+        desk->release(mouse_button::left, r.left + 20, r.top + 20);
+    });
+    desk->press(mouse_button::left, r.left + 20, r.top + 20);
+    ASSERT_TRUE(pump()) << desk->failure();
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(place(m).left, r.left) << "not moved";
+    EXPECT_EQ(now(), up) << "up again after the release";
+    EXPECT_EQ(leftovers(), "");
+}
+
+} // namespace
+} // namespace deskfile_test

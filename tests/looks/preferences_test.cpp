@@ -349,6 +349,17 @@ TEST_F(Preferences, TheTrashcanAndTheDeskFileButtonsFollowAtOnce)
     ASSERT_TRUE(button());
     EXPECT_EQ(size_of(button()), std::make_pair(26, 26));
     EXPECT_TRUE(FindWindow("TLTrash", "Trash")) << "the Trashcan is shown";
+    // Both come up behind the folder window, which stays active.
+    auto stacking = [](HWND hWnd) {
+        int n = 0;
+        for (HWND h = GetWindow(GetDesktopWindow(), GW_CHILD); h; h = GetWindow(h, GW_HWNDNEXT), n++)
+            if (h == hWnd)
+                return n;
+        return -1;
+    };
+    EXPECT_EQ(GetActiveWindow(), w);
+    EXPECT_GT(stacking(button()), stacking(w));
+    EXPECT_GT(stacking(FindWindow("TLTrash", "Trash")), stacking(w));
 
     // OK with Small Buttons left as it is: the same button, not made again.
     HWND before = button();
