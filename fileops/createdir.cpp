@@ -15,8 +15,9 @@
 
 #define NAMELEN 128   /* a DOS path of 127 characters and its NUL */
 
-/* 1 when the typed path names an existing directory, its long names read as host names. */
-static short TypedDirExists(LPCSTR lpPath)
+/* TypedDirExists: 1 when the typed path names an existing directory, its long names read as
+ * host names. */
+short TypedDirExists(LPCSTR lpPath)
 {
     char Short[NAMELEN];
 
@@ -25,10 +26,10 @@ static short TypedDirExists(LPCSTR lpPath)
     return dos_short_path(lpPath, Short, sizeof(Short)) == 0 && ValidDir(Short) == 1;
 }
 
-/* MakePath for a typed path: every missing level from the root down, the last included, made
- * through the long-name call. 0 when it got to the end, -1 when a level could not be made for
- * want of access or of the path; other failures are passed over, as MakePath does. */
-static short MakeTypedPath(LPCSTR lpPath)
+/* MakeTypedPath: MakePath for a typed path: every missing level from the root down, the last
+ * included, made through the long-name call. 0 when it got to the end, -1 when a level could not
+ * be made for want of access or of the path; other failures are passed over, as MakePath does. */
+short MakeTypedPath(LPCSTR lpPath)
 {
     char   Prefix[NAMELEN + 1];
     size_t Length = strlen(lpPath);

@@ -17,6 +17,9 @@ short chrpos(short Chr, LPCSTR Str, short Mode);
 short strsub(LPSTR Dest, LPCSTR Source, short Start, short Count);
 short ValidDir(LPCSTR Path);
 short MakePath(LPCSTR Path);
+/* The same for paths the user types, whose levels may be long (host) names: createdir.cpp. */
+short MakeTypedPath(LPCSTR Path);
+short TypedDirExists(LPCSTR Path);
 void  MakeCurrent(LPCSTR Path);
 
 /* Dialog placement (PlaceDialog modes): centred over the window CurrentWindow stands for, its

@@ -214,6 +214,19 @@ failure name_to_make(const place& dir, const std::string& component, std::string
 
 using namespace tolvar::dos;
 
+/* dos_long_name: 1 when a name (one component) is no plain DOS name, so that the long-name calls
+ * make it as a host name; 0 for a name DOS reads as it is; -1 for one no host can hold ("/", a
+ * control character, a byte code page 1252 leaves undefined, too long). */
+int dos_long_name(const char* name)
+{
+    std::string host_name;
+    if (!name)
+        return -1;
+    if (is_plain_component(name))
+        return 0;
+    return host_name_of(name, host_name) ? 1 : -1;
+}
+
 /* dos_short_path: the DOS path, 8.3 names in lower case, of an existing item named by a long
  * path. Gives 0, or -1 with ENOENT (no such item) or ERANGE (the buffer is too small). */
 int dos_short_path(const char* long_path, char* short_path, int size)

@@ -121,10 +121,12 @@ int dos_file_size(const char* path, unsigned long long* size);
 /* Long-name calls beside the 8.3 ones, for paths the user types: a component that is no plain
  * DOS name (blanks, more than 8 plus 3 characters, mixed letter case) is a host name in code
  * page 1252, and only "\\" separates components. What they make is seen under the 8.3 name
- * the listings give it; dos_short_path gives that path. */
+ * the listings give it; dos_short_path gives that path. dos_long_name tells whether one name is
+ * taken as a host name (1), as a DOS name (0), or can be no name at all (-1). */
 int dos_mkdir_long(const char* path);
 int dos_rename_long(const char* oldname, const char* newname);
 int dos_short_path(const char* long_path, char* short_path, int size);
+int dos_long_name(const char* name);
 
 /* What a copy read of an item, checked again before a move removes it: the host identity
  * (device and inode), size, and modification and change times of the item itself (a link being

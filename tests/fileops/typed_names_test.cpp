@@ -232,3 +232,67 @@ TEST_F(TypedNames, TypedThroughTheKeyboardIntoTheDialog)
     EXPECT_EQ(boxes_since(before), std::vector<std::string>{});
     EXPECT_EQ(host_names("k"), (std::vector<std::string>{ "Caf\xC3\xA9 Noir", "a.txt" }));
 }
+
+TEST_F(TypedNames, CopyAndMoveDestinationsTakeLongNames)
+{
+    file("home/report.odt", 3);
+    file("home/notes.txt", 2);
+    dir("home/Tax Papers 2026");
+    HWND home = folder("home");
+    auto copy_to = [&](const std::string& text) {
+        answers->dialog("Copy_Dlg", [text](HWND dlg) {
+            set_field(dlg, IDD_COPY_DEST, text.c_str());
+            press_button(dlg, IDOK);
+        });
+    };
+    struct {
+        const char* typed;
+        const char* made;       // host path below c:
+        bool question;          // "Destination path does not exist.  Create it?"
+    } cases[] = {
+        { "Tax Papers 2026\\", "home/Tax Papers 2026/report.odt", false },   // an existing long folder
+        { "tax papers 2026\\Final Report.odt", "home/Tax Papers 2026/Final Report.odt", false },
+        { "Annual Report.odt", "home/Annual Report.odt", false },            // a new long name
+        { "c:\\Archive 2026\\Q1\\", "Archive 2026/q1/report.odt", true },     // levels to make; Q1 as DOS makes it
+        { "c:\\Backup Copies\\Report (copy).odt", "Backup Copies/Report (copy).odt", true },
+        { "c:\\plain\\", "plain/report.odt", true },                         // as before
+    };
+    for (const auto& c : cases) {
+        select(home, { "report.odt" });
+        copy_to(c.typed);
+        if (c.question)
+            answers->box("File Copy", "Destination path does not exist.  Create it?", IDYES);
+        size_t before = box_count();
+        command(home, CMD_COPY);
+        EXPECT_TRUE(fs::is_regular_file(tree.drive_c() / c.made)) << c.typed;
+        EXPECT_EQ(boxes_since(before).size(), c.question ? 1u : 0u) << c.typed;
+    }
+    EXPECT_TRUE(exists("home/report.odt"));
+
+    // A move under a long name; two items to a new long name make it a folder for both.
+    select(home, { "notes.txt" });
+    answers->dialog("Copy_Dlg", [](HWND dlg) {
+        set_field(dlg, IDD_COPY_DEST, "Meeting Notes 2026.txt");
+        press_button(dlg, IDOK);
+    });
+    command(home, CMD_MOVE);
+    EXPECT_TRUE(exists("home/Meeting Notes 2026.txt"));
+    EXPECT_FALSE(exists("home/notes.txt"));
+    SendMessage(home, WM_COMMAND, CMD_UPDATE, 0);
+    ASSERT_TRUE(pump());
+    select(home, { "report.odt", shown_for(home, "home", "Annual Report.odt") });
+    copy_to("Two Reports");
+    answers->box("File Copy", "Destination path does not exist.  Create it?", IDYES);
+    command(home, CMD_COPY);
+    EXPECT_TRUE(exists("home/Two Reports/report.odt"));
+    EXPECT_TRUE(exists("home/Two Reports/Annual Report.odt"));
+
+    // A name no file system takes: refused before anything is made.
+    select(home, { "report.odt" });
+    copy_to("AC/DC.odt");
+    size_t before = box_count();
+    command(home, CMD_COPY);
+    EXPECT_EQ(boxes_since(before), std::vector<std::string>{ "Error!: Could not copy/move file(s)!" });
+    EXPECT_EQ(host_names("home"), (std::vector<std::string>{ "Annual Report.odt", "Meeting Notes 2026.txt",
+                                                             "Tax Papers 2026", "Two Reports", "report.odt" }));
+}
