@@ -50,20 +50,28 @@ add_executable(tolvar_openbox_theme ${CMAKE_CURRENT_SOURCE_DIR}/tools/openbox_th
 target_link_libraries(tolvar_openbox_theme PRIVATE platform)
 target_include_directories(tolvar_openbox_theme PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/platform)
 tolvar_warnings(tolvar_openbox_theme)
-set(tolvar_theme_dir ${tolvar_install_dir}/theme)
-add_custom_command(
-  OUTPUT ${tolvar_theme_dir}/themerc
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${tolvar_theme_dir}
-  COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0 $<TARGET_FILE:tolvar_openbox_theme> ${tolvar_theme_dir}
-  DEPENDS tolvar_openbox_theme
-  COMMENT "Drawing the session's window-manager theme"
-  VERBATIM)
-list(APPEND tolvar_install_outputs ${tolvar_theme_dir}/themerc)
+# One theme per scale of Tolvar's desktop: "Tolvar", "Tolvar-2", "Tolvar-3", "Tolvar-4".
+set(tolvar_theme_dirs "")
+foreach(scale 1 2 3 4)
+  set(theme_dir ${tolvar_install_dir}/theme-${scale})
+  add_custom_command(
+    OUTPUT ${theme_dir}/themerc
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${theme_dir}
+    COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0 $<TARGET_FILE:tolvar_openbox_theme> ${theme_dir} ${scale}
+    DEPENDS tolvar_openbox_theme
+    COMMENT "Drawing the session's window-manager theme at scale ${scale}"
+    VERBATIM)
+  list(APPEND tolvar_install_outputs ${theme_dir}/themerc)
+endforeach()
 add_custom_target(tolvar_install_files ALL DEPENDS ${tolvar_install_outputs})
 
 install(TARGETS tolvar RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(PROGRAMS ${CMAKE_CURRENT_SOURCE_DIR}/docs/install/tolvar-session DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(DIRECTORY ${tolvar_theme_dir}/ DESTINATION ${CMAKE_INSTALL_DATADIR}/themes/Tolvar/openbox-3)
+install(DIRECTORY ${tolvar_install_dir}/theme-1/ DESTINATION ${CMAKE_INSTALL_DATADIR}/themes/Tolvar/openbox-3)
+foreach(scale 2 3 4)
+  install(DIRECTORY ${tolvar_install_dir}/theme-${scale}/
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/themes/Tolvar-${scale}/openbox-3)
+endforeach()
 install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/docs/install/openbox-rc.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/tolvar/openbox RENAME rc.xml)
 install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/docs/index.html

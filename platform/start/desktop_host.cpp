@@ -128,6 +128,8 @@ bool start_desktop_host(const options& given, std::string& message, int& exit_co
     // The other programs' windows, for the desktop's icons and the Task List.
     if (on_x && !start_x_desktop(placement, given.shell && given.fullscreen, given.session))
         std::fprintf(stderr, "tolvar: cannot follow the other programs' windows: the X display cannot be opened\n");
+    else if (on_x && given.session)
+        fit_window_manager_to_scale(placement.scale);
     if (!given.script_path.empty()) {
         size_t first = 0;
         if (const char* resume = std::getenv(script_resume_variable))

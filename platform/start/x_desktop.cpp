@@ -7,7 +7,13 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cstdlib>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <chrono>
 #include <cstring>
 #include <map>
@@ -470,6 +476,46 @@ bool start_x_desktop(const x_placement& placement, bool desktop, bool session)
             handle_events();
         });
     return true;
+}
+
+void fit_window_manager_to_scale(int scale)
+{
+    const char* path = std::getenv("TOLVAR_OPENBOX_CONFIG");
+    if (!dpy || scale < 2 || scale > 4 || !path || !*path)
+        return;
+    struct stat info;
+    if (lstat(path, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != geteuid())
+        return;
+    std::ifstream in(path);
+    std::stringstream whole;
+    whole << in.rdbuf();
+    std::string text = whole.str();
+    // The theme of that scale, and every font size that many times larger.
+    std::string scaled = "<name>Tolvar-" + std::to_string(scale) + "</name>";
+    size_t at = text.find("<name>Tolvar</name>");
+    if (at == std::string::npos)
+        return;
+    text.replace(at, std::strlen("<name>Tolvar</name>"), scaled);
+    for (size_t from = 0; (at = text.find("<size>", from)) != std::string::npos;) {
+        size_t end = text.find("</size>", at);
+        if (end == std::string::npos)
+            break;
+        int points = std::atoi(text.c_str() + at + 6);
+        std::string value = std::to_string(points * scale);
+        text.replace(at + 6, end - at - 6, value);
+        from = at + 6 + value.size();
+    }
+    std::string beside = std::string(path) + ".new";
+    {
+        std::ofstream out(beside, std::ios::trunc);
+        out << text;
+        if (!out)
+            return;
+    }
+    if (std::rename(beside.c_str(), path) != 0)
+        return;
+    // openbox's own request to read its configuration again.
+    send_to_root(root, XInternAtom(dpy, "_OB_CONTROL", False), 1, 0, 0);
 }
 
 } // namespace tolvar::start

@@ -24,4 +24,9 @@ struct x_placement {
 // host program to close first. False when the display cannot be opened (nothing is installed).
 bool start_x_desktop(const x_placement& placement, bool desktop, bool session);
 
+// In the session, at a scale above 1: the window manager's configuration that the session
+// command named (TOLVAR_OPENBOX_CONFIG) gets the theme and the title fonts of that scale, and
+// openbox is asked to read it again, so that host frames match Tolvar's windows in size.
+void fit_window_manager_to_scale(int scale);
+
 } // namespace tolvar::start

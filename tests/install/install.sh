@@ -17,7 +17,8 @@ cmake --install "$build" --prefix "$prefix" > "$scratch/install.log" 2>&1 || { c
 
 for file in bin/tolvar bin/tolvar-session share/tolvar/openbox/rc.xml share/themes/Tolvar/openbox-3/themerc \
             share/themes/Tolvar/openbox-3/max.xbm share/themes/Tolvar/openbox-3/iconify.xbm \
-            share/themes/Tolvar/openbox-3/close.xbm share/doc/tolvar/index.html share/doc/tolvar/copyright \
+            share/themes/Tolvar/openbox-3/close.xbm share/themes/Tolvar-2/openbox-3/themerc \
+            share/themes/Tolvar-4/openbox-3/max.xbm share/doc/tolvar/index.html share/doc/tolvar/copyright \
             share/man/man1/tolvar.1.gz share/applications/tolvar.desktop share/xsessions/tolvar.desktop; do
     [ -f "$prefix/$file" ] || fail "$file is not installed"
 done

@@ -90,9 +90,9 @@ button() {
     read -r X Y W H < <(place "$w")
     read -r l r t b < <(extents "$w")
     # The buttons are square: the title's height (the top extent less the border and the line
-    # under the title) less the theme's padding above and below and one more line each way.
-    local pad=$(sed -n 's/^padding.height: //p' "$THEME/themerc")
-    local size=$((t - 2 - 2 * pad - 2))
+    # under the title, each as wide as the scale) less the padding above and below (the scale
+    # too) and one more line each way.
+    local size=$((t - 4 * SCALE - 2))
     echo $((X + W + r - 2 - (n - 1) * size - size / 2)) $((Y - t + 1 + (t - 2) / 2))
 }
 case $1 in
@@ -182,7 +182,7 @@ echo "exit code \$?" > "$scratch/out/ended"
 xdotool search --name '^xclock\$' > "$scratch/out/left" 2>&1
 SESSION
 ASAN_OPTIONS=detect_leaks=0 XDG_STATE_HOME="$scratch/state" XDG_CONFIG_HOME="$scratch/config" \
-    OUT="$scratch/out" X_SHOT="$x_shot" THEME="$prefix/share/themes/Tolvar/openbox-3" timeout 150 xvfb-run -a -s "-screen 0 1280x960x24" bash "$scratch/session.sh"
+    OUT="$scratch/out" X_SHOT="$x_shot" SCALE=2 timeout 150 xvfb-run -a -s "-screen 0 1280x960x24" bash "$scratch/session.sh"
 
 # client NAME FACTS: the window id of the client of that name in a facts file.
 client() { awk -v n="\"$1\"" '/^client/ { w = $2 } /^WM_NAME/ && $3 == n { print w }' "$scratch/out/$2" | head -1; }
@@ -202,13 +202,14 @@ else
     extents=$(awk -v w="$clock" '/^client/ { c = $2 } c == w && /_NET_FRAME_EXTENTS/ { print $3 $4 $5 $6 }' "$scratch/out/clock")
     [ -n "$extents" ] && [ "$extents" != "0,0,0,0" ] || { fail "the clock has no frame ($extents)"; show out/clock; }
     [[ "$(grep '^stacking' "$scratch/out/clock")" == "stacking $tolvar"* ]] || fail "Tolvar's window is not at the bottom"
-    # It was at 704, 326 (the frame at 700, 300), 160 by 160: moved 100 right and 50 down, sized
-    # 60 wider and 40 higher.
+    # It was 160 by 160: moved 100 right and 50 down, sized 60 wider and 40 higher.
+    read -r x0 y0 < <(awk -v w="$clock" '/^client/ { c = $2 } c == w && /Absolute upper-left X/ { x = $4 }
+                                       c == w && /Absolute upper-left Y/ { print x, $4 }' "$scratch/out/clock")
     read -r X Y W H < "$scratch/out/moved"
-    [ "${X:-0}" -ge 800 ] && [ "${X:-0}" -le 808 ] && [ "${Y:-0}" -ge 370 ] && [ "${Y:-0}" -le 382 ] \
-        || { fail "the title bar did not move the clock to about 804, 376"; show out/moved; }
-    [ "${W:-0}" -ge 215 ] && [ "${W:-0}" -le 225 ] && [ "${H:-0}" -ge 195 ] && [ "${H:-0}" -le 205 ] \
-        || { fail "the corner did not size the clock to about 220 by 200"; show out/moved; }
+    near() { [ "${1:-0}" -ge $(($2 - 4)) ] && [ "${1:-0}" -le $(($2 + 4)) ]; }
+    near "$X" $((x0 + 100)) && near "$Y" $((y0 + 50)) \
+        || { fail "the title bar did not move the clock from $x0, $y0 by 100, 50"; show out/moved; }
+    near "$W" 220 && near "$H" 200 || { fail "the corner did not size the clock to about 220 by 200"; show out/moved; }
 
     # Minimised by its button: hidden, and its icon with its title on Tolvar's desktop.
     state "$clock" minimised | grep -q _NET_WM_STATE_HIDDEN || { fail "the minimise button did not minimise"; show out/minimised; }
@@ -241,7 +242,7 @@ else
         || grep -q '^window	Tolvar	Tolvar	320	0	320	480	' "$scratch/trace" || { fail "Tile did not place the drive window"; show trace; }
     read -r cx cy < <(awk -v w="$clock" '/^client/ { c = $2 } c == w && /Absolute upper-left X/ { x = $4 }
                                        c == w && /Absolute upper-left Y/ { print x, $4 }' "$scratch/out/tiled")
-    [ "${cx:-0}" -ge 644 ] && [ "${cx:-0}" -le 646 ] || { fail "Tile did not place the clock in a half of the screen"; show out/tiled; }
+    [ "${cx:-0}" -ge 644 ] && [ "${cx:-0}" -le 652 ] || { fail "Tile did not place the clock in a half of the screen"; show out/tiled; }
 
     # The program's own icon, red on the 16-colour display, its clear corner the desktop's; its
     # title with the arrow, which code page 1252 lacks, as "?".

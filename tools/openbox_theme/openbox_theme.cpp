@@ -1,13 +1,13 @@
 // openbox_theme: the window manager's theme for the Tolvar session, taken from the stand-in's
 // own drawing of a window frame, so that host programs' frames look like Tolvar's windows.
 //
-//   tolvar_openbox_theme DIRECTORY
+//   tolvar_openbox_theme DIRECTORY [SCALE]
 //
 // Draws an overlapped window (caption, system-menu box, minimise and maximise buttons, sizing
 // border) on the headless desktop, active and inactive, with its buttons up and held down and
 // maximised, reads the pixels back, and writes DIRECTORY/themerc and the button bitmaps
-// (X bitmaps, one colour each) in openbox's theme format. What that format cannot show is
-// listed in docs/architecture.md ("The session's window frames").
+// (X bitmaps, one colour each) in openbox's theme format. With a SCALE (1 to 4, default 1)
+// every width and picture is that many times larger, for a desktop shown at that scale.
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -117,8 +117,23 @@ picture shifted(const picture& p)
     return out;
 }
 
-bool write_xbm(const std::string& dir, const std::string& name, const picture& p)
+// Each pixel `k` by `k` pixels.
+picture enlarged(const picture& p, int k)
 {
+    picture out;
+    out.width = p.width * k;
+    out.height = p.height * k;
+    for (int y = 0; y < out.height; ++y)
+        for (int x = 0; x < out.width; ++x)
+            out.bits.push_back(p.bits[static_cast<size_t>(y / k) * p.width + x / k]);
+    return out;
+}
+
+int scale = 1;
+
+bool write_xbm(const std::string& dir, const std::string& name, const picture& small)
+{
+    picture p = enlarged(small, scale);
     std::ofstream out(dir + "/" + name + ".xbm");
     std::string id = name;
     for (char& c : id)
@@ -196,11 +211,12 @@ void repaint(HWND hwnd)
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: tolvar_openbox_theme DIRECTORY\n");
+    if (argc < 2 || argc > 3 || (argc == 3 && (std::atoi(argv[2]) < 1 || std::atoi(argv[2]) > 4))) {
+        std::fprintf(stderr, "usage: tolvar_openbox_theme DIRECTORY [SCALE 1 to 4]\n");
         return 2;
     }
     std::string dir = argv[1];
+    scale = argc == 3 ? std::atoi(argv[2]) : 1;
     kernel::use_scripted_time(true);
     user::start_desktop(desk_w, desk_h);
     start::connect_modules();
@@ -252,19 +268,19 @@ int main(int argc, char** argv)
        // The frame's outer line is openbox's border; the sizing border's colour inside it is the
        // client's padding at the sides and the handle at the bottom. The border also draws the
        // line under the title, as the frame line under the caption.
-       << "border.width: 1\n"
+       << "border.width: " << scale << "\n"
        << "padding.width: 0\n"
-          "padding.height: 1\n"
-       << "window.handle.width: " << active.border - 1 << "\n"
-       << "window.client.padding.width: " << active.border - 1 << "\n"
-          "window.client.padding.height: 0\n"
+       << "padding.height: " << scale << "\n"
+       << "window.handle.width: " << (active.border - 1) * scale << "\n"
+       << "window.client.padding.width: " << (active.border - 1) * scale << "\n"
+       << "window.client.padding.height: 0\n"
           "window.label.text.justify: center\n"
-          "menu.border.width: 1\n"
-          "menu.overlap.x: 0\n"
+       << "menu.border.width: " << scale << "\n"
+       << "menu.overlap.x: 0\n"
           "menu.overlap.y: 0\n"
-          "menu.separator.width: 1\n"
-          "menu.separator.padding.width: 1\n"
-          "menu.separator.padding.height: 3\n\n";
+       << "menu.separator.width: " << scale << "\n"
+       << "menu.separator.padding.width: " << scale << "\n"
+       << "menu.separator.padding.height: " << 3 * scale << "\n\n";
     struct state { const char* name; const frame_facts* facts; };
     for (state s : {state{"active", &active}, state{"inactive", &inactive}}) {
         const frame_facts& f = *s.facts;
@@ -310,7 +326,7 @@ int main(int argc, char** argv)
        << "menu.items.active.bg.color: " << sys_colour(COLOR_HIGHLIGHT) << "\n"
        << "menu.items.active.text.color: " << sys_colour(COLOR_HIGHLIGHTTEXT) << "\n"
        << "menu.items.active.disabled.text.color: " << sys_colour(COLOR_GRAYTEXT) << "\n"
-       << "osd.border.width: 1\n"
+       << "osd.border.width: " << scale << "\n"
        << "osd.border.color: " << sys_colour(COLOR_WINDOWFRAME) << "\n"
        << "osd.bg: Flat Solid\n"
        << "osd.bg.color: " << face << "\n"
