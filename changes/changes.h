@@ -55,5 +55,10 @@ int RemoveIcon(HGLOBAL hIcon, LPWindowMem lpWin);
 /* The drive window's timer: the debounce, then the refresh; also the folders to read again
  * that the DOS services find by polling. */
 void FileChangeTick(void);
+/* The end of an own file operation: the command that ran it posts the drive window a WM_TIMER
+ * of the id OWN_CHANGES_DONE (no timer is set with it), and the changes reported so far are
+ * applied to the windows at once (no debounce) and painted before the next input. */
+#define OWN_CHANGES_DONE 520
+void ShowOwnChanges(void);
 
 #endif

@@ -715,6 +715,22 @@ static void PostLostFolders(void)
     LostFolders.clear();
 }
 
+/* The refresh itself: the system's file manager is asked to refresh, the Trashcan to repaint,
+ * and the change list goes to UpdateTLWindows. */
+static void ApplyChanges(void)
+{
+    HWND hOther = FindWindow("WFS_Frame", NULL);
+    if (hOther)
+        PostMessage(hOther, WM_COMMAND, CMD_FRAME_REFRESH, 0);
+    hOther = FindWindow("TLTrash", "Trash");
+    if (hOther)
+        PostMessage(hOther, WM_PAINT, 0, 0);
+    UpdateTLWindows(hFirstPath);
+    FreeChangeList();
+    PostLostFolders();
+    DoneChangeCount = LastChangeCount = FileChangeCount;
+}
+
 /* FileChangeTick: the drive window's timer. When the change number differs from the one the
  * last refresh consumed and has not moved since the previous tick (or the burst's first change
  * is 4 seconds old, however busy another program keeps the folder), and nothing holds the
@@ -722,8 +738,6 @@ static void PostLostFolders(void)
  * the change list goes to UpdateTLWindows. */
 void FileChangeTick(void)
 {
-    HWND hOther;
-
     if (!RefreshMayRun()) {
         LastChangeCount = FileChangeCount;
         return;
@@ -740,14 +754,30 @@ void FileChangeTick(void)
         LastChangeCount = FileChangeCount;
         return;
     }
-    hOther = FindWindow("WFS_Frame", NULL);
-    if (hOther)
-        PostMessage(hOther, WM_COMMAND, CMD_FRAME_REFRESH, 0);
-    hOther = FindWindow("TLTrash", "Trash");
-    if (hOther)
-        PostMessage(hOther, WM_PAINT, 0, 0);
-    UpdateTLWindows(hFirstPath);
-    FreeChangeList();
-    PostLostFolders();
-    DoneChangeCount = LastChangeCount = FileChangeCount;
+    ApplyChanges();
+}
+
+void ShowOwnChanges(void)
+{
+    HGLOBAL hWinMem;
+    std::vector<HWND> Shown;
+
+    if (!RefreshMayRun() || FileChangeCount == DoneChangeCount)
+        return;
+    ApplyChanges();
+    /* Painted now: input waits behind the paint, so a click lands on the icons it sees. */
+    for (hWinMem = hFirstWin; hWinMem;) {
+        LPWindowMem lpWin = (LPWindowMem)GlobalLock(hWinMem);
+        HGLOBAL hNext;
+        if (!lpWin)
+            break;
+        if (lpWin->Type == WIN_FOLDER)
+            Shown.push_back(lpWin->hWnd);
+        hNext = lpWin->hNextWin;
+        GlobalUnlock(hWinMem);
+        hWinMem = hNext;
+    }
+    for (HWND hWnd : Shown)
+        if (IsWindow(hWnd))
+            UpdateWindow(hWnd);
 }

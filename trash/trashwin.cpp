@@ -9,6 +9,7 @@
 #include <dir.h>
 
 #include "deskfiles/deskfiles.h"
+#include "changes/changes.h"
 #include "fileops/fileops.h"
 #include "looks/looks.h"
 #include "resources/ids.h"
@@ -215,6 +216,8 @@ static void DragEnds(void)
         EndBusy(BUSY_DRAG);
         SetCursor(hArrow);
         MoveSelToTrash(&Source);
+        if (TLWnd)
+            PostMessage(TLWnd, WM_TIMER, OWN_CHANGES_DONE, 0);
     }
     DragMouse = MoveIcon = 0;
 }
@@ -305,6 +308,8 @@ LRESULT CALLBACK TRASHPROC(HWND hWnd, UINT Message, WPARAM wParam, LPARAM lParam
     case WM_DROPFILES:
         UnlockWindow(hWnd);
         MoveDropToTrash((HDROP)wParam);
+        if (TLWnd)
+            PostMessage(TLWnd, WM_TIMER, OWN_CHANGES_DONE, 0);
         return 0;
     default:
         UnlockWindow(hWnd);

@@ -208,7 +208,7 @@ static LRESULT LeftRelease(HWND hWnd, LPWindowMem lpWin, LPARAM Point, BOOL Clie
         CopyFile = GetKeyState(VK_CONTROL) < 0 ? 1 : 0;
         MoveFile(&DragSource, lpWin, x, y, CopyFile ? 2 : 1);
         if (TLWnd)
-            PostMessage(TLWnd, WM_TIMER, UPDATE_TIMER, 0);
+            PostMessage(TLWnd, WM_TIMER, OWN_CHANGES_DONE, 0);
     }
     DragMouse = 0;
     MoveIcon = 0;
@@ -246,12 +246,12 @@ static LRESULT Command(HWND hWnd, LPWindowMem lpWin, WORD Id)
         SortFiles(lpWin, lpWin->Sort);
         ShowStatusBar(lpWin, 1);
         InvalidateRect(hWnd, NULL, TRUE);
-        PostMessage(TLWnd, WM_TIMER, UPDATE_TIMER, 0);
+        PostMessage(TLWnd, WM_TIMER, OWN_CHANGES_DONE, 0);
         break;
     case CMD_CREATEDIR:
         GetWindowInfo(hWnd, &CurrentWindow);
         RunFileDialog(hWnd, "Create_Dir", CREATEDIRPROC);
-        PostMessage(TLWnd, WM_TIMER, UPDATE_TIMER, 0);
+        PostMessage(TLWnd, WM_TIMER, OWN_CHANGES_DONE, 0);
         break;
     case CMD_ATTRIBUTES:
         GetWindowInfo(hWnd, &CurrentWindow);
@@ -296,13 +296,13 @@ static LRESULT Command(HWND hWnd, LPWindowMem lpWin, WORD Id)
         if (GetWindowInfo(hWnd, &CurrentWindow) == 0)
             CopyDialog(hWnd, Id == CMD_MOVE ? 1 : 2);
         if (TLWnd)
-            PostMessage(TLWnd, WM_TIMER, UPDATE_TIMER, 0);
+            PostMessage(TLWnd, WM_TIMER, OWN_CHANGES_DONE, 0);
         break;
     case CMD_DELETE:
         /* The record is not used again here: the window may be gone when DeleteFile ends. */
         DeleteFile(lpWin);
         if (TLWnd)
-            PostMessage(TLWnd, WM_TIMER, UPDATE_TIMER, 0);
+            PostMessage(TLWnd, WM_TIMER, OWN_CHANGES_DONE, 0);
         break;
     default:
         break;
@@ -547,7 +547,9 @@ LRESULT CALLBACK WNDPROC(HWND hWnd, UINT Message, WPARAM wParam, LPARAM lParam)
     case WM_TIMER:
         /* The drive window's once-a-second tick, and the ticks posted after file operations:
          * the refresh after file changes. */
-        if (lpWin->Type == WIN_DISK)
+        if (lpWin->Type == WIN_DISK && wParam == OWN_CHANGES_DONE)
+            ShowOwnChanges();
+        else if (lpWin->Type == WIN_DISK)
             FileChangeTick();
         Result = ServeDefault(&Serve, Message, wParam, lParam);
         break;

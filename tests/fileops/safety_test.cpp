@@ -13,6 +13,7 @@
 
 #include <functional>
 
+#include "changes/changes.h"
 #include "user/input.h"
 
 using namespace fileops_test;
@@ -292,4 +293,35 @@ TEST_F(SafetyTest, CtrlAtTheReleaseDecidesNotOneLeftOverFromAQuestion)
     ASSERT_TRUE(pump()) << desk->failure();
     EXPECT_EQ(text("right/b.txt"), "b");
     EXPECT_FALSE(exists("left/b.txt")) << "a plain drag moves";
+}
+
+TEST_F(SafetyTest, OwnOperationsShowAtOnceWithoutWaitingForTheTimer)
+{
+    // The file-change hook, as start-up installs it.
+    FreeChangeList();
+    FileChangeCount = LastChangeCount = DoneChangeCount = 0;
+    InstallFileCdr(FILECDRPROC);
+    struct PutBack {
+        ~PutBack() { PutBackPrev(); }
+    } put_back;
+    put("left/a.txt", "a");
+    put("left/b.txt", "b");
+    dir("right");
+    HWND root = open_c();
+    HWND left = open(root, "left"), right = open(root, "right");
+    MoveWindow(left, 10, 10, 300, 220, TRUE);
+    MoveWindow(right, 330, 10, 300, 220, TRUE);
+    ASSERT_TRUE(pump());
+    // A drag from one window to the other: both show it when the drop has been handled, with
+    // no tick of the refresh's timer in between.
+    POINT from = on_icon(left, index_of(left, "a.txt")), to = screen(right, 200, 170);
+    desk->drag(from.x, from.y, to.x, to.y);
+    ASSERT_TRUE(pump()) << desk->failure();
+    EXPECT_EQ(names(left), ".. b.txt");
+    EXPECT_EQ(names(right), ".. a.txt");
+    // A delete too.
+    select(left, { "b.txt" });
+    answers->box("Warning!", "OK to delete selected file/directory?", IDYES);
+    command(left, CMD_DELETE);
+    EXPECT_EQ(names(left), "..");
 }
