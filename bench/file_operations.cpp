@@ -21,6 +21,7 @@
 #include "testing/host_tree.h"
 
 #include "fileops/fileops.h"
+#include "trees.h"
 
 extern char** environ;
 
@@ -54,34 +55,11 @@ Setting& setting()
     return s;
 }
 
-// 20 directories of 9 subdirectories each (200 in all), 25 files in each: sizes from a few
-// bytes to 256 KiB, one in five under a long name.
-void make_tree(const fs::path& top)
-{
-    if (fs::exists(top))
-        return;
-    std::mt19937 random(11);
-    std::string bytes(256 << 10, 'x');
-    int n = 0;
-    for (int i = 0; i < 20; i++) {
-        fs::path d = top / ("dir" + std::to_string(i));
-        for (int j = 0; j < 10; j++) {
-            fs::path s = j == 0 ? d : d / (j % 3 == 0 ? "Sub Folder " + std::to_string(j) : "sub" + std::to_string(j));
-            fs::create_directories(s);
-            for (int k = 0; k < 25; k++, n++) {
-                std::string name = n % 5 == 0 ? "Long File Name " + std::to_string(k) + ".txt" : "f" + std::to_string(k) + ".dat";
-                size_t size = random() % 8 == 0 ? bytes.size() : random() % 8192;
-                std::ofstream(s / name, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(size));
-            }
-        }
-    }
-}
-
 const fs::path& tree_sample()
 {
     static fs::path path = [] {
         fs::path p = setting().c() / "sample";
-        make_tree(p);
+        bench_trees::make_tree(p);
         return p;
     }();
     return path;

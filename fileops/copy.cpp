@@ -386,9 +386,11 @@ int DirCopyList(LPCSTR lpSource, LPCSTR lpDest, HGLOBAL FAR *lphCopied, DWORD FA
     List Stack = { 0, 0, 0, sizeof(Pair) };
     List Made = { 0, 0, 0, sizeof(Copied) };
     Copied Entry;
+    List Later = { 0, 0, 0, sizeof(struct ffblk) };
     Pair Current;
-    int Result = 0, Pass;
-    BOOL Declined = FALSE, Aliased;
+    DWORD LaterAt;
+    int Result = 0;
+    BOOL Declined = FALSE, FromLater;
     DWORD i;
 
     if (lphCopied)
@@ -432,19 +434,38 @@ int DirCopyList(LPCSTR lpSource, LPCSTR lpDest, HGLOBAL FAR *lphCopied, DWORD FA
         Element(&Stack, --Stack.Count, &Current);
         strcpy(Pattern, Current.Source);
         strcat(Pattern, "\\*.*");
-        /* Plain names first, then aliases: of two names that differ only in case the plain one
-         * is made first, so that its twin then takes the same alias it has here. */
-        for (Pass = 0, Aliased = FALSE; Pass < 2 && Result == 0; Pass++) {
-        if (Pass == 1 && !Aliased)
-            break;
-        for (Status = findfirst(Pattern, &Found, 0x17); Status == 0 && Result == 0; Status = findnext(&Found)) {
-            unsigned Attrib = (unsigned char)Found.ff_attrib;
+        /* Plain names first, then aliases (kept aside as the listing gives them): of two names
+         * that differ only in case the plain one is made first, so that its twin then takes
+         * the same alias it has here. */
+        Later.Count = 0;
+        LaterAt = 0;
+        FromLater = FALSE;
+        for (Status = findfirst(Pattern, &Found, 0x17); Result == 0; Status = FromLater ? 0 : findnext(&Found)) {
+            unsigned Attrib;
             char s[128], d[128];
 
+            if (!FromLater && Status != 0) {
+                /* A directory that could not be listed to its end is not copied in full. */
+                if (_doserrno != 18 && _doserrno != 2) {
+                    ShowMessage("Error copying file!", "Error", MB_OK | MB_ICONEXCLAMATION);
+                    Result = -1;
+                    break;
+                }
+                FromLater = TRUE;
+            }
+            if (FromLater) {
+                if (LaterAt >= Later.Count)
+                    break;
+                Element(&Later, LaterAt++, &Found);
+            }
+            Attrib = (unsigned char)Found.ff_attrib;
             if (strcmp(Found.ff_name, ".") == 0 || strcmp(Found.ff_name, "..") == 0)
                 continue;
-            if ((strchr(Found.ff_name, '~') != NULL) != (Pass == 1)) {
-                Aliased = Aliased || Pass == 0;
+            if (!FromLater && strchr(Found.ff_name, '~')) {
+                if (!Append(&Later, &Found)) {
+                    ShowMessage("Error allocating memory!", "Error", MB_OK | MB_ICONEXCLAMATION);
+                    Result = -1;
+                }
                 continue;
             }
             if (!Join(s, Current.Source, Found.ff_name) || !Join(d, Current.Dest, Found.ff_name)) {
@@ -513,14 +534,9 @@ int DirCopyList(LPCSTR lpSource, LPCSTR lpDest, HGLOBAL FAR *lphCopied, DWORD FA
                 }
             }
         }
-        /* A directory that could not be listed to its end is not copied in full. */
-        if (Result == 0 && Status != 0 && _doserrno != 18 && _doserrno != 2) {
-            ShowMessage("Error copying file!", "Error", MB_OK | MB_ICONEXCLAMATION);
-            Result = -1;
-        }
-        }
     }
     FreeList(&Stack);
+    FreeList(&Later);
 
     /* The directories made under their sources' names take their dates, now that their
      * contents are in. */

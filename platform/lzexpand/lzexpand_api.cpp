@@ -247,8 +247,17 @@ long commit(pending_destination& pending, int source_fd, const struct stat* sour
     // A file carries what it has: its mode (execute bits, read-only), owner where the user may
     // set it, DOS attributes and last-write time, also when it replaces another.
     if (source_fd >= 0 && source_status) {
-        ::fchown(pending.fd, source_status->st_uid, source_status->st_gid);
-        ::fchmod(pending.fd, source_status->st_mode & 07777);
+        // A new file already has this process's owner and the mode its creation gave it; only
+        // what differs is set.
+        static const mode_t created = [] {
+            mode_t mask = ::umask(022);
+            ::umask(mask);
+            return static_cast<mode_t>(0666 & ~mask);
+        }();
+        if (source_status->st_uid != ::geteuid() || source_status->st_gid != ::getegid())
+            ::fchown(pending.fd, source_status->st_uid, source_status->st_gid);
+        if ((source_status->st_mode & 07777) != created)
+            ::fchmod(pending.fd, source_status->st_mode & 07777);
         char attributes[64];
         const ssize_t length = ::fgetxattr(source_fd, "user.DOSATTRIB", attributes, sizeof attributes);
         if (length > 0)
