@@ -32,9 +32,10 @@ else
     tree=$top/build/layers
     if [ ! -f "$tree/CMakeCache.txt" ]; then
         echo "check_layers: configuring $tree"
+        mkdir -p "$tree"
         cmake -S "$top" -B "$tree" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-O0 \
-              -DTOLVAR_TESTS=OFF -DTOLVAR_BENCH=OFF >"$tree.log" 2>&1 \
-            || { cat "$tree.log" >&2; echo "check_layers: cannot configure $tree" >&2; exit 2; }
+              -DTOLVAR_TESTS=OFF -DTOLVAR_BENCH=OFF >"$tree/check_layers_configure.log" 2>&1 \
+            || { cat "$tree/check_layers_configure.log" >&2; echo "check_layers: cannot configure $tree" >&2; exit 2; }
     fi
 fi
 rules=$top/tools/layers
