@@ -79,6 +79,21 @@ std::string lower_case(std::string_view text)
     return out;
 }
 
+std::string upper_case(std::string_view text)
+{
+    std::string out(text);
+    for (char& c : out)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    return out;
+}
+
+bool begins_with_drive(std::string_view word)
+{
+    return word.size() >= 2 && word[1] == ':' &&
+           ((word[0] >= 'a' && word[0] <= 'z') || (word[0] >= 'A' && word[0] <= 'Z'));
+}
+
 std::string dos_extension(std::string_view dos_path)
 {
     size_t name = last_component(dos_path);

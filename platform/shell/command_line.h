@@ -24,8 +24,12 @@ std::vector<std::string> split_words(std::string_view text);
 // without '^' gets the document's path appended.
 std::string extension_command(std::string_view value, std::string_view document);
 
-// Lower-case ASCII, as DOS compares names.
+// Lower-case ASCII, as DOS compares names; upper-case ASCII, as DOS shows them.
 std::string lower_case(std::string_view text);
+std::string upper_case(std::string_view text);
+
+// True when a word begins with a drive letter and a colon ("c:\x", "D:").
+bool begins_with_drive(std::string_view word);
 
 // The extension of the last component of a DOS path, with its dot, in lower case ("" when it
 // has none).

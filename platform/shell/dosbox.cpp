@@ -23,15 +23,6 @@ constexpr int drive_z = 25;
 // The longest command tail DOS passes a program.
 constexpr size_t longest_command_tail = 126;
 
-std::string upper_case(std::string_view text)
-{
-    std::string upper(text);
-    for (char& c : upper)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    return upper;
-}
-
 // A host name as DOSBox reads it: upper case, then without blanks. It makes a name of its own
 // ("BASE~N.EXT") when blanks went, or when the part before the first dot is longer than eight
 // or the rest longer than three; otherwise it keeps the upper-case name.
@@ -332,14 +323,6 @@ std::string dosbox_configuration(std::vector<std::string>* left_out)
 
 namespace {
 
-start_plan refused(std::string message)
-{
-    start_plan plan;
-    plan.result = file_not_found;
-    plan.message = std::move(message);
-    return plan;
-}
-
 // Writes the configuration whole, through a temporary file renamed over the old one, so that
 // a DOSBox starting at the same moment never reads half of it.
 int write_configuration(const std::string& path, const std::string& text)
@@ -415,34 +398,32 @@ start_plan plan_in_dosbox(std::string_view dos_program, std::string_view paramet
 {
     std::string program = dosbox_program();
     if (program.empty())
-        return refused(no_dosbox);
+        return refused_start(no_dosbox);
     std::string refusal;
     std::string path = dosbox_path(dos_program, refusal);
     if (path.empty())
-        return refused("cannot start " + std::string(dos_program) + " in DOSBox: " + refusal);
+        return refused_start("cannot start " + std::string(dos_program) + " in DOSBox: " + refusal);
     size_t slash = path.rfind('\\');
     std::string directory = slash <= 2 ? path.substr(0, 3) : path.substr(0, slash);
     std::string name = path.substr(slash + 1);
 
     std::string tail;
     for (std::string& word : split_words(parameters)) {
-        bool drive = word.size() >= 2 && word[1] == ':' &&
-                     ((word[0] >= 'a' && word[0] <= 'z') || (word[0] >= 'A' && word[0] <= 'Z'));
-        if (drive && dos::find_drive((word[0] | 0x20) - 'a')) {
+        if (begins_with_drive(word) && dos::find_drive((word[0] | 0x20) - 'a')) {
             std::string translated = dosbox_path(word, refusal);
             if (translated.empty())
-                return refused("cannot start " + std::string(dos_program) + " in DOSBox with " + word +
+                return refused_start("cannot start " + std::string(dos_program) + " in DOSBox with " + word +
                                ": " + refusal);
             word = translated;
         }
         for (unsigned char c : word)
             if (c < 0x20)
-                return refused("cannot start " + std::string(dos_program) +
+                return refused_start("cannot start " + std::string(dos_program) +
                                " in DOSBox: a parameter holds a control character");
         tail += " " + word;
     }
     if (tail.size() > longest_command_tail)
-        return refused("cannot start " + std::string(dos_program) +
+        return refused_start("cannot start " + std::string(dos_program) +
                        " in DOSBox: its parameters are longer than DOS allows");
 
     std::vector<std::string> commands;
@@ -458,7 +439,7 @@ start_plan plan_dosbox_prompt(std::string_view dos_directory)
 {
     std::string program = dosbox_program();
     if (program.empty())
-        return refused(no_dosbox);
+        return refused_start(no_dosbox);
     std::string given = dos_directory.empty() ? current_dos_directory() : std::string(dos_directory);
     std::string refusal;
     std::string directory = dosbox_path(given, refusal);

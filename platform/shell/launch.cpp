@@ -253,9 +253,7 @@ std::vector<std::string> translate_parameters(std::string_view parameters)
 {
     std::vector<std::string> words = split_words(parameters);
     for (std::string& word : words) {
-        bool drive = word.size() >= 2 && word[1] == ':' &&
-                     ((word[0] >= 'a' && word[0] <= 'z') || (word[0] >= 'A' && word[0] <= 'Z'));
-        if (!drive)
+        if (!begins_with_drive(word))
             continue;
         host_location place = host_path_of(word);
         if (place.error == 0)
@@ -523,6 +521,13 @@ unsigned start_error_for(int error)
 }
 
 } // namespace
+
+start_plan refused_start(std::string message)
+{
+    start_plan plan = failed(file_not_found);
+    plan.message = std::move(message);
+    return plan;
+}
 
 start_plan plan_shell_execute(std::string_view operation, std::string_view file,
                               std::string_view parameters, std::string_view directory)

@@ -41,6 +41,10 @@ struct start_plan {
     std::string message;
 };
 
+// A start refused with 2 (file not found, as for a program that is not installed) and the
+// reason to write on standard error.
+start_plan refused_start(std::string message);
+
 // ShellExecute: `operation` empty or "open"; `file` a program, a document or a DOS program
 // name; `parameters` for programs; `directory` the working directory (empty: the current one).
 start_plan plan_shell_execute(std::string_view operation, std::string_view file,

@@ -44,14 +44,6 @@ std::string unusable_in_windows(std::string_view name)
     return {};
 }
 
-start_plan refused(std::string message)
-{
-    start_plan plan;
-    plan.result = file_not_found;
-    plan.message = std::move(message);
-    return plan;
-}
-
 // Points `link` at `target`, replacing a link that points elsewhere.
 int make_link(const std::string& link, const std::string& target)
 {
@@ -164,30 +156,28 @@ start_plan plan_in_wine(std::string_view dos_program, program_kind kind, std::st
 {
     std::string wine = host::find_program("wine");
     if (wine.empty())
-        return refused("Windows programs run through Wine, which is not installed (Debian's "
+        return refused_start("Windows programs run through Wine, which is not installed (Debian's "
                        "package wine, with wine32 from the i386 architecture for 16-bit and "
                        "32-bit programs)");
     if (kind != program_kind::windows_64 && wine_lacks_its_32_bit_half(wine))
-        return refused(std::string(kind == program_kind::windows_16 ? "16-bit" : "32-bit") +
+        return refused_start(std::string(kind == program_kind::windows_16 ? "16-bit" : "32-bit") +
                        " Windows programs need Debian's wine32 package from the i386 "
                        "architecture (dpkg --add-architecture i386, then apt-get install wine32:i386)");
     std::string program(dos_program);
     dos::resolved_path resolved;
     if (dos::resolve_path(program.c_str(), dos::path_use::existing, resolved))
-        return refused("cannot find " + program);
+        return refused_start("cannot find " + program);
 
     start_plan plan;
     plan.result = started_program;
     plan.program = wine;
     plan.argv = { "wine", resolved.host };
     for (std::string& word : split_words(parameters)) {
-        bool drive = word.size() >= 2 && word[1] == ':' &&
-                     ((word[0] >= 'a' && word[0] <= 'z') || (word[0] >= 'A' && word[0] <= 'Z'));
-        if (drive && dos::find_drive((word[0] | 0x20) - 'a')) {
+        if (begins_with_drive(word) && dos::find_drive((word[0] | 0x20) - 'a')) {
             std::string refusal;
             std::string translated = wine_path(word, refusal);
             if (translated.empty())
-                return refused("cannot start " + program + " through Wine with " + word + ": " + refusal);
+                return refused_start("cannot start " + program + " through Wine with " + word + ": " + refusal);
             word = translated;
         }
         plan.argv.push_back(std::move(word));
