@@ -300,10 +300,11 @@ std::string dosbox_configuration(std::vector<std::string>* left_out)
         if (!info || !letter)
             continue;
         // The host path stands in quotes on a line of its own: a quote or a line break in it
-        // would end it early and could add commands of its own.
+        // would end it early and could add commands of its own, and DOSBox reads "%NAME%" in
+        // it as a variable.
         bool writable = true;
         for (unsigned char c : info->host_root)
-            writable = writable && c >= 0x20 && c != '"' && c != 0x7f;
+            writable = writable && c >= 0x20 && c != '"' && c != '%' && c != 0x7f;
         if (!writable) {
             if (left_out)
                 left_out->push_back(std::string(1, static_cast<char>('a' + drive)) + ":");
@@ -372,7 +373,7 @@ start_plan dosbox_start(const std::string& program, std::vector<std::string> com
     plan.prepare = [path, text, left_out] {
         for (const std::string& drive : left_out)
             std::fprintf(stderr, "tolvar: drive %s is not mounted in DOSBox: its host path holds a "
-                                 "quote or a control character\n", drive.c_str());
+                                 "quote, a percent sign or a control character\n", drive.c_str());
         return write_configuration(path, text);
     };
     return plan;

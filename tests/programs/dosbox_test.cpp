@@ -87,9 +87,14 @@ TEST_F(DosPrograms, TheConfigurationMountsEveryDriveAtItsLetterAndKind)
     std::string odd = (tree / "odd\"\nmount").string();
     fs::create_directories(odd);
     tolvar::dos::add_drive('g', odd, tolvar::dos::drive_kind::fixed);
+    // DOSBox would read "%PATH%" as its variable.
+    std::string variable = (tree / "%PATH%").string();
+    fs::create_directories(variable);
+    tolvar::dos::add_drive('h', variable, tolvar::dos::drive_kind::fixed);
     std::vector<std::string> left_out;
     text = tolvar::shell::dosbox_configuration(&left_out);
-    EXPECT_EQ(left_out, std::vector<std::string>{ "g:" });
+    EXPECT_EQ(left_out, (std::vector<std::string>{ "g:", "h:" }));
+    EXPECT_EQ(text.find("mount H"), std::string::npos) << text;
     EXPECT_EQ(text.find("mount G"), std::string::npos) << text;
     EXPECT_EQ(text.find("\nmount\""), std::string::npos) << text;
 }
