@@ -19,6 +19,7 @@ static HWND  hProgress;
 static BOOL  Cancelled;
 static BOOL  QuitSeen;
 static ATOM  ProgressClass;
+static char  Item[128];   /* the item at hand, shown once the window is there */
 
 static LRESULT CALLBACK PROGRESSPROC(HWND hWnd, UINT Message, WPARAM wParam, LPARAM lParam)
 {
@@ -73,6 +74,7 @@ void ProgressBegin(void)
 {
     if (Depth++ == 0) {
         Started = GetTickCount();
+        Item[0] = '\0';
         Cancelled = FALSE;
         QuitSeen = FALSE;
         LZSetYieldProc(ProgressYield);
@@ -99,10 +101,19 @@ BOOL ProgressStep(LPCSTR lpItem)
         TranslateMessage(&Message);
         DispatchMessage(&Message);
     }
-    if (!hProgress && !Cancelled && GetTickCount() - Started >= PROGRESS_DELAY)
+    if (lpItem) {
+        strncpy(Item, lpItem, sizeof(Item) - 1);
+        Item[sizeof(Item) - 1] = '\0';
+    }
+    if (!hProgress && !Cancelled && GetTickCount() - Started >= PROGRESS_DELAY) {
         MakeWindow();
-    if (hProgress && lpItem)
+        lpItem = Item;
+    }
+    if (hProgress && lpItem) {
+        /* Painted at once: the next look at the queue may be a long piece of work away. */
         SetDlgItemText(hProgress, PROGRESS_TEXT, lpItem);
+        UpdateWindow(hProgress);
+    }
     return !Cancelled;
 }
 

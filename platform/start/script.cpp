@@ -369,6 +369,36 @@ public:
 
     size_t commands_begun() const { return next_; }
 
+    // While the program is busy (a long file operation peeking between its pieces): the
+    // script goes on as when idle, but never blocks the program (a sleep only ends once its
+    // time has passed) and never ends it (the end comes at the next wait).
+    bool on_busy()
+    {
+        if (waiting_)
+            return continue_wait();
+        if (sleeping_) {
+            auto now = std::chrono::steady_clock::now();
+            auto slept = std::chrono::duration_cast<std::chrono::milliseconds>(now - slept_from_).count();
+            if (slept > 0) {
+                kernel::advance_program_time(static_cast<uint32_t>(slept));
+                slept_from_ += std::chrono::milliseconds(slept);
+            }
+            if (now >= sleep_until_)
+                sleeping_ = false;
+            return true;
+        }
+        if (!steps_.empty()) {
+            step s = steps_.front();
+            steps_.pop_front();
+            play(s);
+            return true;
+        }
+        if (next_ >= commands_.size())
+            return false;
+        expand(commands_[next_++]);
+        return true;
+    }
+
     bool on_idle()
     {
         if (waiting_)
@@ -700,6 +730,7 @@ void start_script(std::vector<script_command> commands, size_t first)
     active_runner = new runner(std::move(commands), first);
     kernel::use_scripted_time(true);
     user::set_idle_handler([] { return active_runner->on_idle(); });
+    user::set_busy_handler([] { return active_runner->on_busy(); });
 }
 
 size_t script_resume_point()

@@ -19,6 +19,17 @@ void unwatch_descriptor(int token);
 using idle_handler = std::function<bool()>;
 idle_handler set_idle_handler(idle_handler handler);
 
+// Runs when a busy program looks for messages without waiting (PeekMessage finding none, as
+// in a long file operation): scripts go on meanwhile, without blocking the program. Gives true
+// when it did something. Returns the previous handler.
+using busy_handler = std::function<bool()>;
+busy_handler set_busy_handler(busy_handler handler);
+
+// What PeekMessage does when it finds nothing: the screen is brought up to date and the
+// backend's input taken in without waiting (the descriptors wait for the next real wait), then
+// the busy handler runs.
+void poll_without_waiting();
+
 void set_backend(host::backend* backend);
 host::backend* current_backend();
 

@@ -3,6 +3,7 @@
 #include <deque>
 
 #include "kernel/program_time.h"
+#include "user/event_loop.h"
 #include "user/wm.h"
 
 namespace tolvar::user {
@@ -164,8 +165,14 @@ void WINAPI PostQuitMessage(int nExitCode)
 BOOL WINAPI PeekMessage(LPMSG lpmsg, HWND hwnd, UINT uMsgFilterMin, UINT uMsgFilterMax, UINT fuRemove)
 {
     MSG m{};
-    if (!peek(m, hwnd, uMsgFilterMin, uMsgFilterMax, (fuRemove & PM_REMOVE) != 0))
-        return FALSE;
+    bool remove = (fuRemove & PM_REMOVE) != 0;
+    // Nothing queued: what the screen needs is shown and the backend's input taken in, so a
+    // program that only peeks between pieces of long work still paints and hears its input.
+    if (!peek(m, hwnd, uMsgFilterMin, uMsgFilterMax, remove)) {
+        poll_without_waiting();
+        if (!peek(m, hwnd, uMsgFilterMin, uMsgFilterMax, remove))
+            return FALSE;
+    }
     if (fuRemove & PM_REMOVE) {
         last_pos = static_cast<DWORD>(MAKELONG(m.pt.x, m.pt.y));
         last_time = static_cast<LONG>(m.time);

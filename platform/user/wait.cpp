@@ -21,6 +21,8 @@ struct watched {
 std::vector<watched> descriptors;
 int next_token = 1;
 idle_handler idle;
+busy_handler busy;
+bool in_busy = false;
 host::backend* display = nullptr;
 HCURSOR shown_cursor = 0;
 bool cursor_known = false;
@@ -44,6 +46,27 @@ idle_handler set_idle_handler(idle_handler handler)
     idle_handler old = std::move(idle);
     idle = std::move(handler);
     return old;
+}
+
+busy_handler set_busy_handler(busy_handler handler)
+{
+    busy_handler old = std::move(busy);
+    busy = std::move(handler);
+    return old;
+}
+
+void poll_without_waiting()
+{
+    // The backend only: the descriptors' callbacks (changes on disk, ended programs) keep to
+    // the waits, where the program expects them.
+    flush_display();
+    if (display)
+        display->wait(nullptr, 0, 0);
+    if (busy && !in_busy) {
+        in_busy = true;
+        busy();
+        in_busy = false;
+    }
 }
 
 void set_backend(host::backend* backend)

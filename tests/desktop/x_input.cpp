@@ -3,6 +3,9 @@
 //   x_input close TITLE [SECONDS]: a WM_DELETE_WINDOW client message, as a close button sends.
 //   x_input wheel TITLE X Y NOTCHES [SECONDS]: the pointer moves to X, Y of the window, then a
 //     press and a release of button 4 (NOTCHES > 0, away from the user) or 5 once a notch.
+//   x_input colour TITLE FILE X Y [X Y ...]: writes the colour shown at each point of the
+//     window, one "X Y RRGGBB" line a point, into FILE (what the X server shows, not what the
+//     program drew into its own buffer).
 // Exit 0 when the events were sent, 1 when no such window appeared in time, 2 on a bad command
 // line or without a display.
 #include <X11/Xatom.h>
@@ -85,8 +88,26 @@ void send_button(Display* display, Window target, int type, unsigned button, int
 
 int usage()
 {
-    std::fprintf(stderr, "usage: x_input close TITLE [SECONDS] | x_input wheel TITLE X Y NOTCHES [SECONDS]\n");
+    std::fprintf(stderr, "usage: x_input close TITLE [SECONDS] | x_input wheel TITLE X Y NOTCHES [SECONDS] | "
+                         "x_input colour TITLE FILE X Y [X Y ...]\n");
     return 2;
+}
+
+int write_colours(Display* display, Window target, const char* file, int count, char** points)
+{
+    std::FILE* out = std::fopen(file, "w");
+    if (!out)
+        return 2;
+    for (int i = 0; i + 1 < count; i += 2) {
+        int x = std::atoi(points[i]), y = std::atoi(points[i + 1]);
+        XImage* image = XGetImage(display, target, x, y, 1, 1, AllPlanes, ZPixmap);
+        unsigned long pixel = image ? XGetPixel(image, 0, 0) : 0;
+        if (image)
+            XDestroyImage(image);
+        std::fprintf(out, "%d %d %06lx\n", x, y, pixel & 0xFFFFFF);
+    }
+    std::fclose(out);
+    return 0;
 }
 
 } // namespace
@@ -96,11 +117,11 @@ int main(int argc, char** argv)
     if (argc < 3)
         return usage();
     std::string command = argv[1];
-    bool wheel = command == "wheel";
-    if ((!wheel && command != "close") || (wheel && argc < 6))
+    bool wheel = command == "wheel", colour = command == "colour";
+    if ((!wheel && !colour && command != "close") || (wheel && argc < 6) || (colour && argc < 6))
         return usage();
     int seconds_at = wheel ? 6 : 3;
-    int seconds = argc > seconds_at ? std::atoi(argv[seconds_at]) : 10;
+    int seconds = !colour && argc > seconds_at ? std::atoi(argv[seconds_at]) : 10;
     Display* display = XOpenDisplay(nullptr);
     if (!display) {
         std::fprintf(stderr, "x_input: no display\n");
@@ -111,6 +132,11 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "x_input: no window titled %s\n", argv[2]);
         XCloseDisplay(display);
         return 1;
+    }
+    if (colour) {
+        int result = write_colours(display, target, argv[3], argc - 4, argv + 4);
+        XCloseDisplay(display);
+        return result;
     }
     if (wheel) {
         int x = std::atoi(argv[3]), y = std::atoi(argv[4]), notches = std::atoi(argv[5]);
