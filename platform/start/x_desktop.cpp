@@ -285,6 +285,21 @@ void read_client_list()
     }
 }
 
+// Whether Tolvar's window has the focus, as the window manager says: when another program's
+// window is active, Tolvar's active window shows the inactive caption. No active window at all
+// leaves the keys to the desktop, which is Tolvar's.
+bool desktop_focused = true;
+
+void follow_active_window()
+{
+    std::vector<unsigned long> active = longs(root, atom.active, XA_WINDOW, 1);
+    bool focused = active.empty() || active[0] == 0 || active[0] == where.window;
+    if (focused == desktop_focused)
+        return;
+    desktop_focused = focused;
+    user::desktop_focus_changed(focused);
+}
+
 void handle_events()
 {
     while (XPending(dpy)) {
@@ -297,6 +312,8 @@ void handle_events()
         if (w == root) {
             if (a == atom.client_list)
                 read_client_list();
+            if (a == atom.active)
+                follow_active_window();
             continue;
         }
         auto it = clients.find(w);

@@ -168,6 +168,14 @@ void reset_host_programs()
 
 bool is_host_icon(HWND hwnd) { return hwnd && program_of(hwnd) != 0; }
 
+void desktop_focus_changed(bool focused)
+{
+    if (!actions.desktop)
+        return;
+    if (HWND h = active_window())
+        send(h, WM_NCACTIVATE, focused ? TRUE : FALSE, 0);
+}
+
 std::vector<host_window_id> make_room_for(const RECT& screen)
 {
     std::vector<host_window_id> minimised;

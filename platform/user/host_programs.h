@@ -52,6 +52,10 @@ void reset_host_programs();   // test support and the desktop's end
 // Whether a window is the icon of a minimised host program, and whose.
 bool is_host_icon(HWND hwnd);
 
+// Tolvar's window as the screen's desktop got or lost the keyboard focus to another program:
+// its active window's caption shows it, as only one window is active on a desktop.
+void desktop_focus_changed(bool focused);
+
 // Tolvar needs this part of the desktop seen (a window of its own pressed, a dialog opened):
 // the host programs over it are minimised and the focus comes to Tolvar. Gives the programs
 // it minimised.

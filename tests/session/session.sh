@@ -11,7 +11,8 @@
 #   - a message box Tolvar opens while the maximised xclock covers it is seen (the clock is
 #     minimised) and answered by a key through the X server;
 #   - Exit Windows asks xclock to close and ends the session, leaving no process of it;
-#   - the themed frame beside Tolvar's window, active and inactive, as reference pictures.
+#   - the themed frame beside Tolvar's window, as reference pictures: xcalc active and Tolvar's
+#     window inactive, then the other way round after a click on Tolvar's window.
 #   - a program that starts minimised, with an icon and a UTF-8 title of its own, stands on the
 #     desktop with that icon in the display's colours and its title in code page 1252;
 # Usage: session.sh BUILD_DIR X_SHOT X_ICON_WINDOW. Exit 77 (skipped) without Xvfb, openbox, x11-apps or xdotool.
@@ -135,8 +136,10 @@ host $scratch/facts restored
 key ctrl+c
 sleep 2500
 host $scratch/hand focus-calc
+sleep 500
 host $scratch/hand shot $scratch/out/frame-active.png 140 140 1100 160
 host $scratch/hand click-tolvar
+sleep 500
 host $scratch/hand shot $scratch/out/frame-inactive.png 140 140 1100 160
 host $scratch/facts clicked
 host $scratch/hand focus-calc
