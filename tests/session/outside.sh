@@ -36,7 +36,7 @@ echo "exit code \$?" > "$scratch/out/ended"
 xdotool search --name '^Calculator\$' > "$scratch/out/after" 2>&1
 SESSION
 ASAN_OPTIONS=detect_leaks=0 XDG_STATE_HOME="$scratch/state" XDG_CONFIG_HOME="$scratch/config" \
-    timeout 60 xvfb-run -a -s "-screen 0 1280x960x24" bash "$scratch/session.sh"
+    timeout 60 xvfb-run -a -n $((100 + $$ % 800)) -s "-screen 0 1280x960x24" bash "$scratch/session.sh"
 
 status=0
 fail() { echo "FAIL: $*"; status=1; }

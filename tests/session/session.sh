@@ -16,7 +16,9 @@
 #   - a program that starts minimised, with an icon and a UTF-8 title of its own, stands on the
 #     desktop with that icon in the display's colours and its title in code page 1252;
 # Usage: session.sh BUILD_DIR X_SHOT X_ICON_WINDOW. Exit 77 (skipped) without Xvfb, openbox, x11-apps or xdotool.
-# TOLVAR_UPDATE_REFERENCES=1 writes the reference pictures anew.
+# TOLVAR_UPDATE_REFERENCES=1 writes the reference pictures anew. The X server's number is looked
+# for from one of this test's own, not from 99, where other tests of the machine look at the same
+# moment and may take the same one.
 set -u
 build=$1
 x_shot=$2
@@ -185,7 +187,7 @@ echo "exit code \$?" > "$scratch/out/ended"
 xdotool search --name '^xclock\$' > "$scratch/out/left" 2>&1
 SESSION
 ASAN_OPTIONS=detect_leaks=0 XDG_STATE_HOME="$scratch/state" XDG_CONFIG_HOME="$scratch/config" \
-    OUT="$scratch/out" X_SHOT="$x_shot" SCALE=2 timeout 150 xvfb-run -a -s "-screen 0 1280x960x24" bash "$scratch/session.sh"
+    OUT="$scratch/out" X_SHOT="$x_shot" SCALE=2 timeout 150 xvfb-run -a -n $((100 + $$ % 800)) -s "-screen 0 1280x960x24" bash "$scratch/session.sh"
 
 # client NAME FACTS: the window id of the client of that name in a facts file.
 client() { awk -v n="\"$1\"" '/^client/ { w = $2 } /^WM_NAME/ && $3 == n { print w }' "$scratch/out/$2" | head -1; }
