@@ -221,7 +221,7 @@ static BOOL Apply(HWND hDlg)
     WriteOption("AutoSave", AutoSave);
 
     ShowHidden = IsDlgButtonChecked(hDlg, IDC_SHOWHIDDEN) ? 1 : 0;
-    READFLAGS = ShowHidden ? 55 : 49;
+    SetReadFlags();
     WriteOption("ShowHidden", ShowHidden);
 
     QuickLabelsOn = IsDlgButtonChecked(hDlg, IDC_QUICKCAPTIONS) ? 1 : 0;

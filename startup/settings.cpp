@@ -7,7 +7,6 @@
 #include <tolvar_host.h>
 
 #include "startup/tolvar.h"
-#include "windows/folders.h"
 
 HINSTANCE hInst;
 
@@ -22,10 +21,18 @@ char   AboutDlg[20] = "About_Dlg";
 WORD   InitDeskFiles;
 HACCEL hAccTable;
 
+WORD READFLAGS = SEARCH_PLAIN;
+
 HICON   DSK_Img, APP_Img, EXE_Img, DIR_Img, PAR_Img, TXT_Img, HLP_Img, GEN_Img, GRF_Img,
         WAV_Img, MID_Img, Batch_Img, FNT_Img, Floppy_Img, HD_Img, Network_Img, CD_Img,
         TrashE_Img, TrashF_Img;
 HCURSOR hMove, hMoveM, hCopy, hCopyM, hArrow;
+
+/* SetReadFlags: the folder windows' search mask for the ShowHidden setting. */
+void SetReadFlags(void)
+{
+    READFLAGS = ShowHidden ? SEARCH_WITH_HIDDEN : SEARCH_PLAIN;
+}
 
 /* ReadOptions: the on/off options, shell mode, the colours and the pattern, in that order. */
 void ReadOptions(void)
@@ -33,7 +40,7 @@ void ReadOptions(void)
     char Shell[128];
 
     ShowHidden = OptionOnIfYes("ShowHidden");
-    READFLAGS = ShowHidden ? SEARCH_WITH_HIDDEN : SEARCH_PLAIN;
+    SetReadFlags();
     UseDPattern = OptionOnIfYes("DesktopPattern");
     StatusBarOn = OptionOffIfNo("StatusBar");
     TrashOn = OptionOffIfNo("Trashcan");

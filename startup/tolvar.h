@@ -71,6 +71,17 @@ BOOL  StartTool(WORD Command, LPCSTR lpWindowsDir);
 short RunLoad(LPCSTR lpLoad, LPCSTR lpRun);
 void  ReadShellLine(LPCSTR lpKey, LPSTR lpLine);
 
+/* Directory searches. READFLAGS is the attribute mask of every directory search of the folder
+ * windows: read-only, directory and archive, with hidden and system added while hidden files
+ * are shown; SetReadFlags sets it from ShowHidden, the one place that rule is written.
+ * SEARCH_ALL finds every entry, hidden or not, whatever is shown. The masks are made of the
+ * attribute bits of <dos.h>, which their users include. */
+#define SEARCH_PLAIN       (FA_RDONLY | FA_DIREC | FA_ARCH)
+#define SEARCH_WITH_HIDDEN (SEARCH_PLAIN | FA_HIDDEN | FA_SYSTEM)
+#define SEARCH_ALL         SEARCH_WITH_HIDDEN
+extern WORD READFLAGS;
+void SetReadFlags(void);
+
 /* Every message box of the program: no owner window, the text, caption and style given. */
 int ShowMessage(LPCSTR lpText, LPCSTR lpCaption, UINT Style);
 

@@ -10,8 +10,6 @@
 #include "startup/tolvar.h"
 #include "windows/folders.h"
 
-WORD READFLAGS = SEARCH_PLAIN;
-
 /* GetDirList: reads the window's directory under the wait cursor. Gives 0 when the window has
  * its list (also when memory ran out part way, after a message: the items read so far stay,
  * unsorted), -1 when the directory cannot be searched at all. */

@@ -136,12 +136,7 @@ int  SortFiles(LPWindowMem lpWin, WORD Sort);
 typedef int (*ORDERPROC)(LONG a, LONG b, void *lpContext);
 int  ExchangeOrder(LONG Count, ORDERPROC Compare, void *lpContext, LONG FAR *lpOrder);
 
-/* Directory reading. READFLAGS is the attribute mask of every directory search of the folder
- * windows: read-only, directory and archive, with hidden and system added while hidden files
- * are shown. */
-#define SEARCH_PLAIN       (FA_RDONLY | FA_DIREC | FA_ARCH)
-#define SEARCH_WITH_HIDDEN (SEARCH_PLAIN | FA_HIDDEN | FA_SYSTEM)
-extern WORD READFLAGS;
+/* Directory reading, with the mask READFLAGS of the program's settings. */
 int  GetDirList(LPWindowMem lpWin);
 int  InitIcons(LPWindowMem lpWin);
 
