@@ -31,6 +31,7 @@
 #include "changes/changes.h"
 #include "startup/tolvar.h"
 #include "windows/folders.h"
+#include "windows/procedures/procedures.h"
 
 namespace {
 

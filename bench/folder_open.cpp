@@ -38,6 +38,7 @@
 #include "resources/ids.h"
 #include "startup/tolvar.h"
 #include "windows/folders.h"
+#include "windows/procedures/procedures.h"
 
 extern char** environ;
 

@@ -19,6 +19,7 @@
 #include "looks/looks.h"
 #include "startup/tolvar.h"
 #include "windows/folders.h"
+#include "windows/procedures/procedures.h"
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include "deskfiles/deskfiles.h"
 #include "fileops/fileops.h"
 #include "startup/tolvar.h"
+#include "windows/procedures/procedures.h"
 
 WORD DFMoveFlag;
 HWND hDFWnd;

@@ -10,6 +10,7 @@
 #include "deskfiles/deskfiles.h"
 #include "fileops/fileops.h"
 #include "startup/tolvar.h"
+#include "windows/procedures/procedures.h"
 
 HWND DFPwnd;
 ATOM PalWin;

@@ -9,6 +9,7 @@
 #include "deskfiles/deskfiles.h"
 #include "fileops/fileops.h"
 #include "startup/tolvar.h"
+#include "windows/procedures/procedures.h"
 
 /* RunProgram: starts icon n of a window. Gives -1 for a negative n, else 0 (also when the
  * start failed, which is reported). */

@@ -1,26 +1,19 @@
 /* fileops.h: file operations.
  *
- * The path and string helpers that several subsystems share (chrpos and strsub on strings,
- * ValidDir and MakePath on directories), copy, move and delete with their dialogs, and the
- * program-wide busy count. Paths are DOS paths of at most 127 characters;
+ * The path and string helpers that several subsystems share (fileops/paths/paths.h, included
+ * here), copy, move and delete with their dialogs, and the program-wide busy count. Paths are DOS paths of at most 127 characters;
  * positions are 0-based; results are 16-bit, 0 for success and -1 for failure. */
 #ifndef TOLVAR_FILEOPS_H
 #define TOLVAR_FILEOPS_H
 
 #include <windows.h>
 
-/* chrpos modes */
-#define CHR_FIRST 1
-#define CHR_LAST  2
+#include "fileops/paths/paths.h"
 
-short chrpos(short Chr, LPCSTR Str, short Mode);
-short strsub(LPSTR Dest, LPCSTR Source, short Start, short Count);
-short ValidDir(LPCSTR Path);
-short MakePath(LPCSTR Path);
-/* The same for paths the user types, whose levels may be long (host) names: createdir.cpp. */
+/* MakePath and ValidDir for paths the user types, whose levels may be long (host) names:
+ * createdir.cpp. */
 short MakeTypedPath(LPCSTR Path);
 short TypedDirExists(LPCSTR Path);
-void  MakeCurrent(LPCSTR Path);
 
 /* Dialog placement (PlaceDialog modes): centred over the window CurrentWindow stands for, its
  * place clamped at 0, or centred on the whole screen without clamping. */

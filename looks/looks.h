@@ -15,13 +15,12 @@ struct tagWindowMem;
 
 int SetWindowPattern(WORD Mode, HWND hWnd, short PatternNum);
 
-/* The single status bar: its window (0 when there is none), the text it shows, and the height
- * kept free at the bottom of every folder window's icon area while it exists, else 0. */
+/* The single status bar: its window (0 when there is none) and the text it shows. While it
+ * exists it keeps SBMargin (windows/folders.h) free at the bottom of every folder window. */
 #define STATUSBAR_TEXTLEN 128
 extern HWND    hStatusBar;
 extern WNDPROCFN OldSBProc;
 extern char    StatusBarText[STATUSBAR_TEXTLEN];
-extern int     SBMargin;
 
 /* ShowStatusBar: non-zero Show shows or refreshes the status bar in the folder window of the
  * record, 0 removes it. Gives 0, or -1 when the record's window does not exist. The form that

@@ -21,7 +21,6 @@
 HWND      hStatusBar;
 WNDPROCFN OldSBProc;
 char      StatusBarText[STATUSBAR_TEXTLEN];
-int       SBMargin;
 
 /* DateText: month/day/year; years before 2000 with two digits (94), later ones with four. */
 void DateText(WORD Date, LPSTR lpText)

@@ -13,6 +13,7 @@
 #include "startup/tolvar.h"
 #include "trash/trash.h"
 #include "windows/folders.h"
+#include "windows/procedures/procedures.h"
 
 /* WINMAIN: gives 0 when another copy runs, 1 when the drive window cannot be made, else the
  * code of the quit message. The command line and the show state are not used. */

@@ -15,6 +15,7 @@
 #include "resources/ids.h"
 #include "startup/tolvar.h"
 #include "trash/trash.h"
+#include "windows/procedures/procedures.h"
 
 ATOM TrashWin = 0;
 WORD TrashCount = 0;

@@ -8,7 +8,7 @@
 #include <shellapi.h>
 #include <dos.h>
 
-#include "fileops/fileops.h"
+#include "fileops/paths/paths.h"
 #include "startup/tolvar.h"
 #include "windows/folders.h"
 

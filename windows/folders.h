@@ -1,8 +1,8 @@
-/* folders.h: folder windows, the drive window and the drop window.
+/* folders.h: the model of folder windows, the drive window and the drop window.
  *
  * The window records and their list, icon records, classification of files, sorting, the icon
- * grid, the selection, opening windows, directory reading and the window procedure of the three
- * classes "Tolvar", "Directory" and "Drop Window".
+ * grid, the selection and directory reading. Their windows, menus, keys and window procedure
+ * are in windows/procedures/procedures.h.
  *
  * Every record lives in its own movable, zero-filled global block and is named by the block's
  * handle; it is locked for one message or one operation and unlocked at once, so no pointer to
@@ -93,12 +93,6 @@ extern HGLOBAL   hFirstWin;
 extern HGLOBAL   hLastWin;
 extern WindowMem CurrentWindow;
 
-/* Window classes and the drop window. */
-extern ATOM DiskWin;
-extern ATOM DirWin;
-extern ATOM DropWin;
-extern HWND hDropWnd;
-
 /* The drag, shared with the DeskFile and trash window procedures. */
 extern WORD DragMouse;
 extern WORD MoveIcon;
@@ -109,7 +103,6 @@ LPWindowMem LockWindow(HWND hWnd);
 int  UnlockWindow(HWND hWnd);
 int  GetWindowInfo(HWND hWnd, LPWindowMem lpCopy);
 int  FreeWindowMem(HGLOBAL hWinMem);
-int  Cleanup(void);
 HWND FindTLWindow(LPCSTR lpPath);
 
 /* The lock a window procedure holds on its record for one message, given back early where the
@@ -140,7 +133,9 @@ int  ExchangeOrder(LONG Count, ORDERPROC Compare, void *lpContext, LONG FAR *lpO
 int  GetDirList(LPWindowMem lpWin);
 int  InitIcons(LPWindowMem lpWin);
 
-/* Layout, painting and scrolling. */
+/* Layout, painting and scrolling. SBMargin is the height kept free at the bottom of every
+ * folder window's icon area while the status bar exists, else 0. */
+extern int SBMargin;
 int  PlaceIcons(LPWindowMem lpWin);
 int  ShowIcons(LPWindowMem lpWin);
 int  Scroll(LPWindowMem lpWin, WORD Code, WORD ThumbPos);
@@ -159,38 +154,5 @@ LONG    SelIconCount(LPWindowMem lpWin);
 LONG    LastSelIcon(LPWindowMem lpWin);
 HGLOBAL GetIconHandle(LPWindowMem lpWin, LONG IconNum);
 int     GetIconType(LPWindowMem lpWin, LONG IconNum);
-
-/* Pop-up menus: their items, top to bottom. */
-#define POPUP_MAX       20
-#define POPUP_GREYED    0x0001
-#define POPUP_CHECKED   0x0002
-#define POPUP_SEPARATOR 0x0004
-typedef struct tagPopupItem {
-    LPCSTR Text;           /* NULL for a separator */
-    WORD   Command;
-    WORD   Flags;
-} PopupItem;
-int PopupItems(LPWindowMem lpWin, BOOL Caption, PopupItem *lpItems);
-int TrackIconMenu(HWND hWnd, LPWindowMem lpWin, BOOL Caption);
-
-/* Opening windows. */
-HGLOBAL InitWindow(HWND hWnd, WORD Type);
-HWND    CreateDiskWindow(HINSTANCE hInstance);
-HWND    OpenDirWindow(LPWindowMem lpWin, LONG IconNum);
-HWND    OpenDropWindow(HINSTANCE hInstance);
-int     SaveWindow(LPWindowMem lpWin);
-
-/* The window procedure of folder windows, the drive window and the drop window. */
-LRESULT CALLBACK WNDPROC(HWND hWnd, UINT Message, WPARAM wParam, LPARAM lParam);
-void OpenIcon(HWND hWnd, LPWindowMem lpWin, LONG IconNum, BOOL CtrlOnly);
-
-/* Keys and characters in folder windows and the drive window; TRUE when used. */
-BOOL IconKey(HWND hWnd, LPWindowMem lpWin, UINT Key);
-BOOL IconChar(HWND hWnd, LPWindowMem lpWin, unsigned Char, DWORD Time);
-BOOL IconWheel(LPWindowMem lpWin, int Delta);
-
-/* The host name's quick label over folder-window icons. */
-void HostNameMessage(HWND hWnd, LPWindowMem lpWin, UINT Message, WPARAM wParam, LPARAM lParam);
-void HideHostName(void);
 
 #endif

@@ -5,13 +5,14 @@
  * row's 8 pixels down; a label is the 110 by 20 rectangle from 36 to 56 pixels below the icon's
  * top. Only the rows around the visible ones are touched, so a folder of any size paints in the
  * time its window's rows take. */
-#include "looks/looks.h"
 #include "startup/tolvar.h"
 #include "windows/folders.h"
 
 /* A label's rectangle: the cell's width, from LABEL_TOP to LABEL_BOTTOM below the icon's top. */
 #define LABEL_TOP     36
 #define LABEL_BOTTOM  56
+
+int SBMargin;
 
 static BOOL ThumbDrag;   /* set while the scroll box is dragged */
 

@@ -4,7 +4,6 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "looks/looks.h"
 #include "startup/tolvar.h"
 #include "windows/folders.h"
 

@@ -6,13 +6,17 @@
  * made first, stays at its head. */
 #include <string.h>
 
-#include "deskfiles/deskfiles.h"
 #include "startup/tolvar.h"
 #include "windows/folders.h"
 
 HGLOBAL   hFirstWin;
 HGLOBAL   hLastWin;
 WindowMem CurrentWindow;
+
+/* The drag, shared by the window procedures of folder windows, DeskFiles and the Trashcan. */
+WORD DragMouse;
+WORD MoveIcon;
+WORD CopyFile;
 
 /* LockWindow: the locked record of a window, or NULL when the window has none or it cannot be
  * locked. Each call is matched by one UnlockWindow. */
@@ -112,43 +116,6 @@ int FreeWindowMem(HGLOBAL hWinMem)
         ShowMessage("The window memory was not unlocked somewhere!", "Note",
                     MB_OK | MB_ICONEXCLAMATION);
     GlobalFree(hWinMem);
-    return 0;
-}
-
-/* Cleanup: at the end of the program, destroys the shared images, every window of the list with
- * its record and caption window. Gives 0. */
-int Cleanup(void)
-{
-    HGLOBAL hWinMem = hFirstWin;
-
-    DestroyImages();
-    while (hWinMem) {
-        LPWindowMem lpWin = (LPWindowMem)GlobalLock(hWinMem);
-        HGLOBAL hNext;
-        HWND hWnd, hCapWnd;
-
-        if (!lpWin)
-            break;
-        hWnd = lpWin->hWnd;
-        hCapWnd = lpWin->hCapWnd;
-        hNext = lpWin->hNextWin;
-        GlobalUnlock(hWinMem);
-
-        if (hCapWnd) {
-            HGLOBAL hCapMem = (HGLOBAL)GetWindowLong(hCapWnd, 0);
-            if (hCapMem) {
-                GlobalUnlock(hCapMem);
-                GlobalFree(hCapMem);
-                SetWindowLong(hCapWnd, 0, 0);
-            }
-            DestroyWindow(hCapWnd);
-        }
-        if (FreeWindowMem(hWinMem) == -1)
-            break;
-        DestroyWindow(hWnd);
-        hWinMem = hNext;
-    }
-    DestroyDFParent();
     return 0;
 }
 

@@ -11,7 +11,7 @@
 #include <dir.h>
 #include <dos.h>
 
-#include "fileops/fileops.h"
+#include "fileops/paths/paths.h"
 
 #define WORKLEN 128
 

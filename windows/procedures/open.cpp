@@ -11,6 +11,7 @@
 #include "resources/ids.h"
 #include "startup/tolvar.h"
 #include "windows/folders.h"
+#include "windows/procedures/procedures.h"
 
 ATOM DiskWin;
 ATOM DirWin;

@@ -13,6 +13,7 @@
 
 #include "startup/tolvar.h"
 #include "windows/folders.h"
+#include "windows/procedures/procedures.h"
 
 #define HOSTNAME_TIMER    501
 #define HOSTNAME_DELAY_MS 1000   /* the rest before the label shows */

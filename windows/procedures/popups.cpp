@@ -5,6 +5,7 @@
 #include "resources/ids.h"
 #include "startup/tolvar.h"
 #include "windows/folders.h"
+#include "windows/procedures/procedures.h"
 
 static int AddItem(PopupItem *lpItems, int Count, LPCSTR lpText, WORD Command, WORD Flags)
 {

@@ -20,11 +20,7 @@
 #include "startup/tolvar.h"
 #include "trash/trash.h"
 #include "windows/folders.h"
-
-/* The drag, shared with the DeskFile and trash window procedures. */
-WORD DragMouse;
-WORD MoveIcon;
-WORD CopyFile;
+#include "windows/procedures/procedures.h"
 
 static LONG      ClickedIcon = -1;   /* the icon under the last left press or release */
 static LONG      DragSelCount;       /* selected icons at the last left press */

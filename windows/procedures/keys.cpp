@@ -15,6 +15,7 @@
 #include "resources/ids.h"
 #include "startup/tolvar.h"
 #include "windows/folders.h"
+#include "windows/procedures/procedures.h"
 
 #define TYPE_AHEAD_MS 1000
 
