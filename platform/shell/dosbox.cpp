@@ -53,8 +53,8 @@ dosbox_reading read_as_dosbox(std::string_view host_name)
     size_t stem_length = dot == std::string::npos ? squeezed.size() : dot;
     size_t rest_length = dot == std::string::npos ? 0 : squeezed.size() - dot - 1;
     reading.generated = squeezed != reading.upper || stem_length > 8 || rest_length > 3;
-    std::string stripped = squeezed.substr(squeezed.find_first_not_of('.') == std::string::npos
-                                               ? squeezed.size() : squeezed.find_first_not_of('.'));
+    size_t first = squeezed.find_first_not_of('.');
+    std::string stripped = first == std::string::npos ? std::string() : squeezed.substr(first);
     reading.stem = stripped.substr(0, stripped.find('.'));
     size_t last = stripped.rfind('.');
     if (last != std::string::npos)
@@ -413,19 +413,19 @@ start_plan plan_in_dosbox(std::string_view dos_program, std::string_view paramet
         if (begins_with_drive(word) && dos::find_drive((word[0] | 0x20) - 'a')) {
             std::string translated = dosbox_path(word, refusal);
             if (translated.empty())
-                return refused_start("cannot start " + std::string(dos_program) + " in DOSBox with " + word +
-                               ": " + refusal);
+                return refused_start("cannot start " + std::string(dos_program) + " in DOSBox with " +
+                                     word + ": " + refusal);
             word = translated;
         }
         for (unsigned char c : word)
             if (c < 0x20)
                 return refused_start("cannot start " + std::string(dos_program) +
-                               " in DOSBox: a parameter holds a control character");
+                                     " in DOSBox: a parameter holds a control character");
         tail += " " + word;
     }
     if (tail.size() > longest_command_tail)
         return refused_start("cannot start " + std::string(dos_program) +
-                       " in DOSBox: its parameters are longer than DOS allows");
+                             " in DOSBox: its parameters are longer than DOS allows");
 
     std::vector<std::string> commands;
     change_to(directory, commands);

@@ -157,12 +157,13 @@ start_plan plan_in_wine(std::string_view dos_program, program_kind kind, std::st
     std::string wine = host::find_program("wine");
     if (wine.empty())
         return refused_start("Windows programs run through Wine, which is not installed (Debian's "
-                       "package wine, with wine32 from the i386 architecture for 16-bit and "
-                       "32-bit programs)");
+                             "package wine, with wine32 from the i386 architecture for 16-bit and "
+                             "32-bit programs)");
     if (kind != program_kind::windows_64 && wine_lacks_its_32_bit_half(wine))
         return refused_start(std::string(kind == program_kind::windows_16 ? "16-bit" : "32-bit") +
-                       " Windows programs need Debian's wine32 package from the i386 "
-                       "architecture (dpkg --add-architecture i386, then apt-get install wine32:i386)");
+                             " Windows programs need Debian's wine32 package from the i386 "
+                             "architecture (dpkg --add-architecture i386, then apt-get install "
+                             "wine32:i386)");
     std::string program(dos_program);
     dos::resolved_path resolved;
     if (dos::resolve_path(program.c_str(), dos::path_use::existing, resolved))
@@ -177,7 +178,8 @@ start_plan plan_in_wine(std::string_view dos_program, program_kind kind, std::st
             std::string refusal;
             std::string translated = wine_path(word, refusal);
             if (translated.empty())
-                return refused_start("cannot start " + program + " through Wine with " + word + ": " + refusal);
+                return refused_start("cannot start " + program + " through Wine with " + word + ": " +
+                                     refusal);
             word = translated;
         }
         plan.argv.push_back(std::move(word));
