@@ -118,6 +118,12 @@ TEST_F(DosPrograms, AComAndABatRunInDosBoxWithTheirArguments)
     ASSERT_GT(shell_execute("d:\\tools\\run.bat", "d:\\docs\\notes.txt", "c:\\windows"), 32u);
     wait_for_started_programs();
     EXPECT_EQ(read_text(d / "OUT.TXT"), " from-batch D:\\DOCS\\NOTES.TXT");
+
+    // WinExec, as the shell's load and run lines start programs, runs it the same way.
+    fs::remove(d / "OUT.TXT");
+    ASSERT_GT(WinExec("d:\\tools\\write.com d:\\docs\\notes.txt", SW_SHOWMINIMIZED), 32u);
+    wait_for_started_programs();
+    EXPECT_EQ(read_text(d / "OUT.TXT"), " D:\\DOCS\\NOTES.TXT");
 }
 
 TEST_F(DosPrograms, LongHostNamesAreGivenAsDosBoxNamesThem)
