@@ -25,24 +25,11 @@
 #include "fileops/fileops.h"
 #include "trees.h"
 
-extern char** environ;
-
 namespace fs = std::filesystem;
 
 namespace {
 
-int run(std::vector<std::string> argv)
-{
-    std::vector<char*> args;
-    for (auto& a : argv)
-        args.push_back(a.data());
-    args.push_back(nullptr);
-    pid_t pid;
-    int status = -1;
-    if (posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ) == 0)
-        ::waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+using bench_trees::run;
 
 double seconds_since(std::chrono::steady_clock::time_point start)
 {
@@ -110,14 +97,7 @@ const fs::path& big_sample()
 {
     static fs::path path = [] {
         fs::path p = binary().samples() / "big.bin";
-        std::FILE* f = std::fopen(p.c_str(), "wb");
-        std::string chunk(1 << 20, '\0');
-        std::mt19937 random(5);
-        for (auto& ch : chunk)
-            ch = static_cast<char>(random());
-        for (int i = 0; i < 1024; i++)
-            std::fwrite(chunk.data(), 1, chunk.size(), f);
-        std::fclose(f);
+        bench_trees::make_big_file(p);
         return p;
     }();
     return path;

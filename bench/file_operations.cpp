@@ -23,24 +23,11 @@
 #include "fileops/fileops.h"
 #include "trees.h"
 
-extern char** environ;
-
 namespace fs = std::filesystem;
 
 namespace {
 
-int run(std::vector<std::string> argv)
-{
-    std::vector<char*> args;
-    for (auto& a : argv)
-        args.push_back(a.data());
-    args.push_back(nullptr);
-    pid_t pid;
-    int status = -1;
-    if (posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ) == 0)
-        ::waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+using bench_trees::run;
 
 // The drive c: of the benchmarks, with a headless desktop for the routines' cursors.
 struct Setting {
@@ -69,14 +56,7 @@ const fs::path& big_sample()
 {
     static fs::path path = [] {
         fs::path p = setting().c() / "big.bin";
-        std::FILE* f = std::fopen(p.c_str(), "wb");
-        std::string chunk(1 << 20, '\0');
-        std::mt19937 random(5);
-        for (auto& ch : chunk)
-            ch = static_cast<char>(random());
-        for (int i = 0; i < 1024; i++)
-            std::fwrite(chunk.data(), 1, chunk.size(), f);
-        std::fclose(f);
+        bench_trees::make_big_file(p);
         return p;
     }();
     return path;

@@ -2,10 +2,16 @@
 // directories, made once.
 #pragma once
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <spawn.h>
 #include <string>
+#include <sys/wait.h>
+#include <vector>
+
+extern char** environ;
 
 namespace bench_trees {
 
@@ -32,6 +38,35 @@ inline void make_tree(const fs::path& top)
             }
         }
     }
+}
+
+// A file of 1 GiB of random bytes.
+inline void make_big_file(const fs::path& path)
+{
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f)
+        return;
+    std::string chunk(1 << 20, '\0');
+    std::mt19937 random(5);
+    for (auto& ch : chunk)
+        ch = static_cast<char>(random());
+    for (int i = 0; i < 1024; i++)
+        std::fwrite(chunk.data(), 1, chunk.size(), f);
+    std::fclose(f);
+}
+
+// Runs a host program to its end; its exit status, or -1.
+inline int run(std::vector<std::string> argv)
+{
+    std::vector<char*> args;
+    for (auto& a : argv)
+        args.push_back(a.data());
+    args.push_back(nullptr);
+    pid_t pid;
+    int status = -1;
+    if (posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ) == 0)
+        ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 } // namespace bench_trees

@@ -363,7 +363,7 @@ typedef struct tagPair {
     BOOL Fresh;           /* the copy made the destination directory: nothing is in it */
 } Pair;
 
-static BOOL Join(LPSTR lpOut, LPCSTR lpDir, LPCSTR lpName)
+BOOL AppendName(LPSTR lpOut, LPCSTR lpDir, LPCSTR lpName)
 {
     if (strlen(lpDir) + 1 + strlen(lpName) > 127)
         return FALSE;
@@ -468,7 +468,7 @@ int DirCopyList(LPCSTR lpSource, LPCSTR lpDest, HGLOBAL FAR *lphCopied, DWORD FA
                 }
                 continue;
             }
-            if (!Join(s, Current.Source, Found.ff_name) || !Join(d, Current.Dest, Found.ff_name)) {
+            if (!AppendName(s, Current.Source, Found.ff_name) || !AppendName(d, Current.Dest, Found.ff_name)) {
                 PathTooLong();
                 Result = -1;
                 break;

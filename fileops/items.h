@@ -21,6 +21,9 @@ typedef struct tagOpItem {
  * 0 when there is no memory (or nothing selected: *lpCount 0). */
 HGLOBAL TakeItems(LPWindowMem lpWin, DWORD FAR *lpCount);
 
+/* lpDir, a backslash and lpName into lpOut (128 characters); FALSE when that passes 127. */
+BOOL AppendName(LPSTR lpOut, LPCSTR lpDir, LPCSTR lpName);
+
 /* Copies at most Size - 1 characters and a NUL. */
 void CopyText(LPSTR lpTo, LPCSTR lpFrom, size_t Size);
 

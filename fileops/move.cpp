@@ -16,16 +16,6 @@
 #include "fileops/items.h"
 #include "startup/tolvar.h"
 
-static BOOL JoinName(LPSTR lpOut, LPCSTR lpDir, LPCSTR lpName)
-{
-    if (strlen(lpDir) + 1 + strlen(lpName) > 127)
-        return FALSE;
-    strcpy(lpOut, lpDir);
-    strcat(lpOut, "\\");
-    strcat(lpOut, lpName);
-    return TRUE;
-}
-
 /* One name of a directory being merged. */
 typedef struct tagMergeName {
     char Name[13];
@@ -92,7 +82,7 @@ static int MergeInto(LPCSTR lpSource, LPCSTR lpDest)
         GlobalUnlock(hNames);
         if ((strchr(Entry.Name, '~') != NULL) != (i >= Count))
             continue;
-        if (!JoinName(s, lpSource, Entry.Name) || !JoinName(d, lpDest, Entry.Name)) {
+        if (!AppendName(s, lpSource, Entry.Name) || !AppendName(d, lpDest, Entry.Name)) {
             PathTooLong();
             Result = MOVE_FAILED;
             break;

@@ -10,30 +10,12 @@
 
 #include "dos/attributes.h"
 #include "dos/change_report.h"
+#include "dos/host_names.h"
 #include "dos/name_cache.h"
 #include "dos/resolve.h"
 
 using namespace tolvar::dos;
 
-namespace {
-
-// rename without replacing: DOS never renames onto an existing name.
-int rename_no_replace(const std::string& from, const std::string& to)
-{
-    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
-        return 0;
-    if (errno != EINVAL && errno != ENOSYS)
-        return -1;
-    // A file system without RENAME_NOREPLACE: check, then rename.
-    struct stat st;
-    if (lstat(to.c_str(), &st) == 0) {
-        errno = EEXIST;
-        return -1;
-    }
-    return std::rename(from.c_str(), to.c_str());
-}
-
-} // namespace
 
 // remove: deletes a file; a symbolic link is removed itself. Gives 0, or -1 with ENOENT (no
 // such file) or EACCES (read-only, or a directory). Reported as 0x4100.

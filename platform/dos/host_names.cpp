@@ -32,20 +32,6 @@ std::string parent_of(const std::string& host)
     return host.substr(0, slash);
 }
 
-int rename_no_replace(const std::string& from, const std::string& to)
-{
-    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
-        return 0;
-    if (errno != EINVAL && errno != ENOSYS)
-        return -1;
-    struct stat st;
-    if (lstat(to.c_str(), &st) == 0) {
-        errno = EEXIST;
-        return -1;
-    }
-    return std::rename(from.c_str(), to.c_str());
-}
-
 // The name a source's host item may pass on to a destination made under `dest`: its host
 // name when DOS sees the source under the destination's own 8.3 name.
 bool carried_name_for(const resolved_path& source, const resolved_path& dest, std::string& name)
@@ -59,6 +45,21 @@ bool carried_name_for(const resolved_path& source, const resolved_path& dest, st
 }
 
 } // namespace
+
+int rename_no_replace(const std::string& from, const std::string& to)
+{
+    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS)
+        return -1;
+    // A file system without RENAME_NOREPLACE: check, then rename.
+    struct stat st;
+    if (lstat(to.c_str(), &st) == 0) {
+        errno = EEXIST;
+        return -1;
+    }
+    return std::rename(from.c_str(), to.c_str());
+}
 
 bool is_copy_temporary(std::string_view host_name)
 {

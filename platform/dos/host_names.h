@@ -9,6 +9,10 @@
 
 namespace tolvar::dos {
 
+// A host rename that never replaces anything (DOS never renames onto an existing name); on a
+// file system without RENAME_NOREPLACE, a check and then the rename. 0, or -1 with errno.
+int rename_no_replace(const std::string& from, const std::string& to);
+
 // Temporary files of the LZ copy: listings never show them and the watcher never reports them.
 constexpr std::string_view copy_temporary_prefix = ".tolvar-copy-";
 bool is_copy_temporary(std::string_view host_name);

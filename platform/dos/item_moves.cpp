@@ -50,18 +50,7 @@ bool compressed_file(const std::string& host)
 
 int rename_checked(const std::string& from, const std::string& to, bool replace)
 {
-    if (replace)
-        return std::rename(from.c_str(), to.c_str());
-    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
-        return 0;
-    if (errno != EINVAL && errno != ENOSYS)
-        return -1;
-    struct stat st;
-    if (lstat(to.c_str(), &st) == 0) {
-        errno = EEXIST;
-        return -1;
-    }
-    return std::rename(from.c_str(), to.c_str());
+    return replace ? std::rename(from.c_str(), to.c_str()) : rename_no_replace(from, to);
 }
 
 // Opens the directory that holds an entry, for a check and a removal relative to it.
@@ -178,8 +167,12 @@ int dos_move_item(const char* source, const char* dest, unsigned flags)
 }
 
 // Both removals look at the entry relative to the directory they remove it from, so the check
-// and the removal are of the same entry.
-int dos_remove_if_same(const char* path, const struct dos_item_state* state)
+// and the removal are of the same entry: `remove` is called with that directory's descriptor
+// and the entry's status, and gives 0 or -1 (through fail).
+namespace {
+
+template <typename Remove>
+int remove_checked(const char* path, Remove remove)
 {
     resolved_path r;
     if (failure f = resolve_path(path, path_use::existing, r))
@@ -190,52 +183,43 @@ int dos_remove_if_same(const char* path, const struct dos_item_state* state)
     if (holder < 0)
         return fail(from_host_errno(errno, true));
     struct stat st;
-    struct dos_item_state now;
-    int result = 0;
-    if (fstatat(holder, r.host_name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
-        result = fail(from_host_errno(errno));
-    } else if (fill_state(st, &now), S_ISDIR(st.st_mode) || !dos_same_state(&now, state)) {
-        result = fail(dos_failure(dos_access_denied));
-    } else {
-        before_own_change(r.host_dir);
-        if (unlinkat(holder, r.host_name.c_str(), 0) != 0) {
-            result = fail(from_host_errno(errno));
-        } else {
-            note_removed(r.host_dir, r.host_name);
-            report_change(0x4100, r.dos);
-        }
-    }
+    int result = fstatat(holder, r.host_name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0
+                     ? fail(from_host_errno(errno, true))
+                     : remove(r, holder, st);
     close(holder);
     return result;
 }
 
+} // namespace
+
+int dos_remove_if_same(const char* path, const struct dos_item_state* state)
+{
+    return remove_checked(path, [&](const resolved_path& r, int holder, const struct stat& st) {
+        struct dos_item_state now;
+        fill_state(st, &now);
+        if (S_ISDIR(st.st_mode) || !dos_same_state(&now, state))
+            return fail(dos_failure(dos_access_denied));
+        before_own_change(r.host_dir);
+        if (unlinkat(holder, r.host_name.c_str(), 0) != 0)
+            return fail(from_host_errno(errno));
+        note_removed(r.host_dir, r.host_name);
+        report_change(0x4100, r.dos);
+        return 0;
+    });
+}
+
 int dos_rmdir_if_same(const char* path, const struct dos_item_state* state)
 {
-    resolved_path r;
-    if (failure f = resolve_path(path, path_use::existing, r))
-        return fail(f);
-    if (r.is_root)
-        return fail(dos_failure(dos_access_denied));
-    int holder = open_holder(r);
-    if (holder < 0)
-        return fail(from_host_errno(errno, true));
-    struct stat st;
-    int result = 0;
-    if (fstatat(holder, r.host_name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
-        result = fail(from_host_errno(errno, true));
-    } else if (!S_ISDIR(st.st_mode) || static_cast<unsigned long long>(st.st_dev) != state->device ||
-               static_cast<unsigned long long>(st.st_ino) != state->inode) {
-        result = fail(dos_failure(dos_access_denied));
-    } else {
+    return remove_checked(path, [&](const resolved_path& r, int holder, const struct stat& st) {
+        if (!S_ISDIR(st.st_mode) || static_cast<unsigned long long>(st.st_dev) != state->device ||
+            static_cast<unsigned long long>(st.st_ino) != state->inode)
+            return fail(dos_failure(dos_access_denied));
         before_own_change(r.host_dir);
-        if (unlinkat(holder, r.host_name.c_str(), AT_REMOVEDIR) != 0) {
-            result = fail(from_host_errno(errno, true));
-        } else {
-            forget_directory(r.host);
-            note_removed(r.host_dir, r.host_name);
-            report_change(0x3A00, r.dos);
-        }
-    }
-    close(holder);
-    return result;
+        if (unlinkat(holder, r.host_name.c_str(), AT_REMOVEDIR) != 0)
+            return fail(from_host_errno(errno, true));
+        forget_directory(r.host);
+        note_removed(r.host_dir, r.host_name);
+        report_change(0x3A00, r.dos);
+        return 0;
+    });
 }
