@@ -254,7 +254,9 @@ long commit(pending_destination& pending, int source_fd, const struct stat* sour
             ::umask(mask);
             return static_cast<mode_t>(0666 & ~mask);
         }();
-        if (source_status->st_uid != ::geteuid() || source_status->st_gid != ::getegid())
+        static const uid_t user = ::geteuid();
+        static const gid_t group = ::getegid();
+        if (source_status->st_uid != user || source_status->st_gid != group)
             ::fchown(pending.fd, source_status->st_uid, source_status->st_gid);
         if ((source_status->st_mode & 07777) != created)
             ::fchmod(pending.fd, source_status->st_mode & 07777);
