@@ -62,6 +62,8 @@ static void MakeWindow(void)
     (void)hText;
     CreateWindow("BUTTON", "Cancel", WS_CHILD | WS_VISIBLE | BS_DEFPUSHBUTTON, (Width - 80) / 2, 40, 80, 24,
                  hProgress, (HMENU)IDCANCEL, hInst, NULL);
+    /* The program's other windows are disabled: the keys come here, Esc as the Cancel button. */
+    SetFocus(GetDlgItem(hProgress, IDCANCEL));
 }
 
 /* Called by a long file copy between its blocks: Cancel stops it within the file. */
@@ -98,6 +100,8 @@ BOOL ProgressStep(LPCSTR lpItem)
             PostQuitMessage((int)Message.wParam);
             break;
         }
+        if (hProgress && IsDialogMessage(hProgress, &Message))
+            continue;
         TranslateMessage(&Message);
         DispatchMessage(&Message);
     }

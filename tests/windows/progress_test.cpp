@@ -1,6 +1,7 @@
 // End to end: a long copy in the real binary, headless, driven by a script that goes on while
 // the copy runs. Half a second of program time into it the progress window shows, painted,
-// with the item at hand; its Cancel, clicked through the input path, stops the copy.
+// with the item at hand; its Cancel, clicked or given by Esc through the input path, stops the
+// copy and leaves no half-copied file behind.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -17,9 +18,19 @@ namespace fs = std::filesystem;
 using tolvar::testing::read_text;
 using tolvar::testing::write_text;
 
-TEST(Progress, ALongCopyShowsItsWindowAndCancelStopsIt)
+struct CancelWay {
+    const char* name;
+    const char* line;   // the script line that cancels
+};
+
+void PrintTo(const CancelWay& way, std::ostream* out) { *out << way.name; }
+
+class Progress : public ::testing::TestWithParam<CancelWay> {};
+
+TEST_P(Progress, ALongCopyShowsItsWindowAndCancelStopsIt)
 {
-    fs::path tree = fs::temp_directory_path() / ("tolvar-progress-" + std::to_string(::getpid()));
+    fs::path tree = fs::temp_directory_path() / ("tolvar-progress-" + std::string(GetParam().name) + "-" +
+                                                 std::to_string(::getpid()));
     fs::remove_all(tree);
     write_text(tree / "c/windows/win.ini", "");
     write_text(tree / "c/windows/system.ini", "[boot]\nshell=progman.exe\n");
@@ -52,7 +63,7 @@ TEST(Progress, ALongCopyShowsItsWindowAndCancelStopsIt)
                "key enter\n"                    // the copy begins; the script goes on meanwhile
                "wait 600\n"
                "shot " + (tree / "copying.png").string() + "\n"
-               "click left 320 262\n"           // Cancel
+               + std::string(GetParam().line) + "\n"
                "wait 600\n"
                "shot " + (tree / "after.png").string() + "\n"
                "quit\n");
@@ -86,6 +97,13 @@ TEST(Progress, ALongCopyShowsItsWindowAndCancelStopsIt)
     std::error_code ec;
     EXPECT_FALSE(fs::exists(tree / "c/dst/big.bin") && fs::file_size(tree / "c/dst/big.bin", ec) == (256u << 20))
         << "the copy ran to its end";
+    EXPECT_FALSE(fs::exists(tree / "c/dst/big.bin")) << "a half-copied file stayed";
+    EXPECT_EQ(fs::file_size(tree / "c/src/big.bin", ec), 256u << 20);
     EXPECT_NE(trace.find("gone\tTLProgress\tWorking..."), std::string::npos) << trace;
     fs::remove_all(tree);
 }
+
+INSTANTIATE_TEST_SUITE_P(Ways, Progress,
+                         ::testing::Values(CancelWay{ "CancelButton", "click left 320 262" },
+                                           CancelWay{ "Escape", "key escape" }),
+                         [](const ::testing::TestParamInfo<CancelWay>& info) { return std::string(info.param.name); });
