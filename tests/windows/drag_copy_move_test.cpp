@@ -72,3 +72,61 @@ TEST(EndToEnd, DragCopiesWithCtrlAndMovesOntoADrive)
     EXPECT_EQ(trace.find("box\t"), std::string::npos) << trace;
     fs::remove_all(tree);
 }
+
+// A quick drag, with few moves between press and release (a flick of the mouse), drops where
+// the button is released; a single move is a click and moves nothing.
+struct QuickDrag {
+    const char* name;
+    const char* target;   // where the drag ends, as the script's x y
+    int moves;
+    const char* landed;   // where a.txt ends up, under the tree
+};
+
+void PrintTo(const QuickDrag& drag, std::ostream* out) { *out << drag.name; }
+
+class QuickDrop : public ::testing::TestWithParam<QuickDrag> {};
+
+TEST_P(QuickDrop, DropsWhereTheButtonIsReleased)
+{
+    const QuickDrag& drag = GetParam();
+    fs::path tree = fs::temp_directory_path() / ("tolvar-quick-drop-" + std::string(drag.name) + "-" +
+                                                 std::to_string(::getpid()));
+    fs::remove_all(tree);
+    write_text(tree / "c/windows/win.ini", "");
+    write_text(tree / "c/windows/system.ini", "[boot]\nshell=progman.exe\n");
+    write_text(tree / "c/docs/a.txt", "alpha");
+    write_text(tree / "host.ini", "[drives]\nc=" + (tree / "c").string() + "\n[paths]\nwindows=c:\\windows\n");
+    // On a 1024 by 768 screen c: opens at 132, 100 and c:\docs at 157, 125; c:\docs is moved
+    // away to 557, 390, where a.txt, its first icon after "..", stands at 727, 440. Between
+    // them lies bare desktop; the Trashcan sits at 984, 724.
+    write_text(tree / "run.script",
+               "wait 100\n"
+               "dblclick 131 116\n"
+               "wait 600\n"
+               "dblclick 188 141\n"
+               "wait 600\n"
+               "drag 300 135 700 400 8\n"
+               "wait 300\n"
+               "drag 727 440 " + std::string(drag.target) + " " + std::to_string(drag.moves) + "\n"
+               "wait 1000\n"
+               "quit\n");
+    std::string output;
+    std::vector<std::string> argv = { "tolvar", "--headless", "--no-exec", "--screen", "1024x768",
+                                      "--config", (tree / "host.ini").string(),
+                                      "--script", (tree / "run.script").string(),
+                                      "--trace", (tree / "trace").string() };
+    ASSERT_TRUE(tolvar::host::run_for_output(TOLVAR_BINARY, argv, output, 60000, 1 << 20)) << output;
+    std::string trace = read_text(tree / "trace");
+    EXPECT_TRUE(fs::exists(tree / drag.landed)) << drag.landed << "\n" << trace;
+    if (std::string(drag.landed) != "c/docs/a.txt")
+        EXPECT_FALSE(fs::exists(tree / "c/docs/a.txt")) << trace;
+    fs::remove_all(tree);
+}
+
+INSTANTIATE_TEST_SUITE_P(Moves, QuickDrop,
+                         ::testing::Values(QuickDrag{ "TrashTwoMoves", "1000 740", 2, "c/windows/trash/a.txt" },
+                                           QuickDrag{ "TrashFourMoves", "1000 740", 4, "c/windows/trash/a.txt" },
+                                           QuickDrag{ "WindowTwoMoves", "400 300", 2, "c/a.txt" },
+                                           QuickDrag{ "CaptionThreeMoves", "400 113", 3, "c/a.txt" },
+                                           QuickDrag{ "OneMoveIsAClick", "400 300", 1, "c/docs/a.txt" }),
+                         [](const ::testing::TestParamInfo<QuickDrag>& info) { return std::string(info.param.name); });

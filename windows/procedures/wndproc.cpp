@@ -96,7 +96,17 @@ static LRESULT LeftPress(HWND hWnd, LPWindowMem lpWin, WPARAM Keys, LPARAM Point
     CopyRecord(&CurrentWindow, hWnd, lpWin);
     DragSelCount = SelIconCount(lpWin);
     DragMouse = 1;
+    /* Until the drag starts every move comes here, wherever the pointer is: a quick drag that
+     * leaves the window at once still starts, and its release lands where the button is. */
+    if (DragSelCount != 0)
+        SetCapture(hWnd);
     return 0;
+}
+
+static void EndPressCapture(HWND hWnd)
+{
+    if (GetCapture() == hWnd)
+        ReleaseCapture();
 }
 
 /* OpenIcon: opens icon n as a double click does: a container in its folder window, anything
@@ -141,6 +151,8 @@ static LRESULT MouseMove(HWND hWnd, LPWindowMem lpWin, WPARAM Keys, LPARAM Point
 
         if (++DragMoveCount < 2)
             return 0;
+        /* The drag has started: the release goes to the window under the pointer. */
+        EndPressCapture(hWnd);
         /* Ctrl as it is now: a key-up that a question took earlier is not left over. */
         CopyFile = (Keys & MK_CONTROL) ? 1 : 0;
         SetCursor(DragCursor());
@@ -165,6 +177,7 @@ static LRESULT MouseMove(HWND hWnd, LPWindowMem lpWin, WPARAM Keys, LPARAM Point
     MoveIcon = 0;
     DragMouse = 0;
     DragMoveCount = 0;
+    EndPressCapture(hWnd);
     SetCursor(hArrow);
     CloseDropWindow(lpServing);
     return 0;
@@ -175,6 +188,7 @@ static LRESULT LeftRelease(HWND hWnd, LPWindowMem lpWin, LPARAM Point, BOOL Clie
                            Serving *lpServing)
 {
     DragMoveCount = 0;
+    EndPressCapture(hWnd);
     SetCursor(hArrow);
     if (hDropWnd) {
         if (hWnd == hDropWnd) {
