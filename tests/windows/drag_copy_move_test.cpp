@@ -9,6 +9,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "gdi/png.h"
 #include "host/process.h"
 #include "testing/text_files.h"
 
@@ -73,6 +74,40 @@ TEST(EndToEnd, DragCopiesWithCtrlAndMovesOntoADrive)
     fs::remove_all(tree);
 }
 
+namespace {
+
+// On a 1024 by 768 screen c: opens at 132, 100 and c:\docs at 157, 125; c:\docs is moved away
+// to 557, 390, where a.txt, its first icon after "..", stands at 727, 440. Between them lies
+// bare desktop; the Trashcan sits at 984, 724. a.txt is dragged to target in the given moves.
+std::string drop_a_file(const fs::path& tree, const std::string& target, int moves, const std::string& after)
+{
+    fs::remove_all(tree);
+    write_text(tree / "c/windows/win.ini", "");
+    write_text(tree / "c/windows/system.ini", "[boot]\nshell=progman.exe\n");
+    write_text(tree / "c/docs/a.txt", "alpha");
+    write_text(tree / "host.ini", "[drives]\nc=" + (tree / "c").string() + "\n[paths]\nwindows=c:\\windows\n");
+    write_text(tree / "run.script",
+               "wait 100\n"
+               "dblclick 131 116\n"
+               "wait 600\n"
+               "dblclick 188 141\n"
+               "wait 600\n"
+               "drag 300 135 700 400 8\n"
+               "wait 300\n"
+               "drag 727 440 " + target + " " + std::to_string(moves) + "\n"
+               "wait 1000\n" + after +
+               "quit\n");
+    std::string output;
+    std::vector<std::string> argv = { "tolvar", "--headless", "--no-exec", "--screen", "1024x768",
+                                      "--config", (tree / "host.ini").string(),
+                                      "--script", (tree / "run.script").string(),
+                                      "--trace", (tree / "trace").string() };
+    EXPECT_TRUE(tolvar::host::run_for_output(TOLVAR_BINARY, argv, output, 60000, 1 << 20)) << output;
+    return read_text(tree / "trace");
+}
+
+} // namespace
+
 // A quick drag, with few moves between press and release (a flick of the mouse), drops where
 // the button is released; a single move is a click and moves nothing.
 struct QuickDrag {
@@ -91,32 +126,7 @@ TEST_P(QuickDrop, DropsWhereTheButtonIsReleased)
     const QuickDrag& drag = GetParam();
     fs::path tree = fs::temp_directory_path() / ("tolvar-quick-drop-" + std::string(drag.name) + "-" +
                                                  std::to_string(::getpid()));
-    fs::remove_all(tree);
-    write_text(tree / "c/windows/win.ini", "");
-    write_text(tree / "c/windows/system.ini", "[boot]\nshell=progman.exe\n");
-    write_text(tree / "c/docs/a.txt", "alpha");
-    write_text(tree / "host.ini", "[drives]\nc=" + (tree / "c").string() + "\n[paths]\nwindows=c:\\windows\n");
-    // On a 1024 by 768 screen c: opens at 132, 100 and c:\docs at 157, 125; c:\docs is moved
-    // away to 557, 390, where a.txt, its first icon after "..", stands at 727, 440. Between
-    // them lies bare desktop; the Trashcan sits at 984, 724.
-    write_text(tree / "run.script",
-               "wait 100\n"
-               "dblclick 131 116\n"
-               "wait 600\n"
-               "dblclick 188 141\n"
-               "wait 600\n"
-               "drag 300 135 700 400 8\n"
-               "wait 300\n"
-               "drag 727 440 " + std::string(drag.target) + " " + std::to_string(drag.moves) + "\n"
-               "wait 1000\n"
-               "quit\n");
-    std::string output;
-    std::vector<std::string> argv = { "tolvar", "--headless", "--no-exec", "--screen", "1024x768",
-                                      "--config", (tree / "host.ini").string(),
-                                      "--script", (tree / "run.script").string(),
-                                      "--trace", (tree / "trace").string() };
-    ASSERT_TRUE(tolvar::host::run_for_output(TOLVAR_BINARY, argv, output, 60000, 1 << 20)) << output;
-    std::string trace = read_text(tree / "trace");
+    std::string trace = drop_a_file(tree, drag.target, drag.moves, "");
     EXPECT_TRUE(fs::exists(tree / drag.landed)) << drag.landed << "\n" << trace;
     if (std::string(drag.landed) != "c/docs/a.txt")
         EXPECT_FALSE(fs::exists(tree / "c/docs/a.txt")) << trace;
@@ -130,3 +140,29 @@ INSTANTIATE_TEST_SUITE_P(Moves, QuickDrop,
                                            QuickDrag{ "CaptionThreeMoves", "400 113", 3, "c/a.txt" },
                                            QuickDrag{ "OneMoveIsAClick", "400 300", 1, "c/docs/a.txt" }),
                          [](const ::testing::TestParamInfo<QuickDrag>& info) { return std::string(info.param.name); });
+
+// The window a drop lands in becomes the active one, and the status bar goes with it: the
+// update of the source window after the move leaves it there.
+TEST(EndToEnd, TheStatusBarFollowsTheDropIntoAnotherWindow)
+{
+    fs::path tree = fs::temp_directory_path() / ("tolvar-drop-bar-" + std::to_string(::getpid()));
+    std::string trace = drop_a_file(tree, "400 300", 8, "shot " + (tree / "dropped.png").string() + "\n");
+    ASSERT_TRUE(fs::exists(tree / "c/a.txt")) << trace;
+    std::vector<uint32_t> pixels;
+    int width = 0, height = 0;
+    std::string error;
+    ASSERT_TRUE(tolvar::gdi::read_png((tree / "dropped.png").string(), pixels, width, height, error)) << error;
+    ASSERT_EQ(width, 1024);
+    // The bar's text: black on the bar along the bottom of c: (132, 100, 375 by 310), none
+    // along the bottom of c:\docs (557, 390).
+    auto black_in = [&](int left, int top) {
+        int black = 0;
+        for (int y = top; y < top + 12; y++)
+            for (int x = left; x < left + 360; x++)
+                black += (pixels[y * width + x] & 0xFFFFFFu) == 0;
+        return black;
+    };
+    EXPECT_GT(black_in(140, 392), 50) << "no status bar in the active window c:";
+    EXPECT_EQ(black_in(565, 682), 0) << "the status bar stayed in c:\\docs";
+    fs::remove_all(tree);
+}

@@ -247,7 +247,9 @@ static LRESULT Command(HWND hWnd, LPWindowMem lpWin, WORD Id)
         FreeIconMem(lpWin);
         GetDirList(lpWin);
         InvalidateRect(hWnd, NULL, TRUE);
-        ShowStatusBar(lpWin, 1);
+        /* The bar stays with the active folder window: an update of another leaves it there. */
+        if (GetActiveWindow() == hWnd || (hStatusBar && GetParent(hStatusBar) == hWnd))
+            ShowStatusBar(lpWin, 1);
         break;
     case CMD_RENAME:
         GetWindowInfo(hWnd, &CurrentWindow);
