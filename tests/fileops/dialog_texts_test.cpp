@@ -21,13 +21,14 @@ protected:
         HDC dc = GetDC(control);
         HGDIOBJ old = SelectObject(dc, static_cast<HGDIOBJ>(SendMessage(control, WM_GETFONT, 0, 0)));
         RECT need{ 0, 0, client.right, 0 };
-        DrawText(dc, text.c_str(), -1, &need, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+        UINT prefix = (GetWindowLong(control, GWL_STYLE) & SS_NOPREFIX) ? DT_NOPREFIX : 0;
+        DrawText(dc, text.c_str(), -1, &need, DT_CALCRECT | DT_WORDBREAK | prefix);
         int whole = LOWORD(GetTextExtent(dc, text.c_str(), static_cast<int>(text.size())));
         SelectObject(dc, old);
         ReleaseDC(control, dc);
-        if (need.bottom <= client.bottom)
+        if (need.bottom <= client.bottom && need.right <= client.right)
             return "";
-        return "\"" + text + "\" needs " + std::to_string(need.bottom) + " pixels down in a field " +
+        return "\"" + text + "\" needs " + std::to_string(need.right) + " by " + std::to_string(need.bottom) + " pixels in a field " +
                std::to_string(client.right) + " by " + std::to_string(client.bottom) + " (" +
                std::to_string(whole) + " pixels on one line)";
     }
