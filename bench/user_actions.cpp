@@ -7,12 +7,15 @@
 //   smaller two, 1.2 times for the larger two); also the memory it adds per icon (goal: at most
 //   0.65 KiB from 100,000 icons on, at a million as at 100,000);
 // - 10,000 files made by another program in a shown folder of 10,000 icons, against opening the
-//   folder of 20,000 (goal: at most 1 time).
+//   folder of 20,000 (goal: at most 1 time);
+// - a compressed file of 64 MiB copied (and so expanded) by a drag with Ctrl, against `cp` of
+//   the expanded file (goal: at most 8 times).
 // A run that fails, or does not end within its time limit, is an error of its benchmark. The
 // folders are made once and kept in $TOLVAR_BENCH_DIR (default $TMPDIR/tolvar-bench) for later
 // runs.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -21,6 +24,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -378,6 +382,103 @@ void BM_UserSeesABurstOfNewFiles_anchor(benchmark::State& state)
 }
 BENCHMARK(BM_UserSeesABurstOfNewFiles)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_UserSeesABurstOfNewFiles_anchor)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The expanding copy: a file of 64 MiB in the COMPRESS form (made once with mscompress), in
+// c:\src, copied with Ctrl held by a drag onto the folder c:\a_dst in the window of c:, the
+// copy expanding it; without the action, the same windows without the drag. The anchor is `cp`
+// of a file of the expanded size.
+constexpr uint64_t expanded_size = uint64_t(64) << 20;
+
+bool make_expand_tree(drive_tree& tree, std::string& why)
+{
+    tree.root = fs::path(bench_dir()) / "actions" / "expand64m";
+    if (fs::exists(tree.root / "complete"))
+        return tree.reset_windows(why);
+    std::error_code error;
+    fs::remove_all(tree.root, error);
+    fs::create_directories(tree.c() / "a_dst", error);
+    fs::create_directories(tree.c() / "src", error);
+    const fs::path text = tree.c() / "src" / "big.txt";
+    {
+        static const char* words[] = { "folder ", "icon ", "window ", "copy ", "\r\n", "drive ", "trash " };
+        std::mt19937 random(64);
+        std::ofstream out(text, std::ios::binary);
+        std::string chunk;
+        for (uint64_t written = 0; written < expanded_size;) {
+            chunk.clear();
+            while (chunk.size() < (1 << 20))
+                chunk += random() % 5 ? std::string(words[random() % 7]) : std::string(1, static_cast<char>(random()));
+            size_t take = static_cast<size_t>(std::min<uint64_t>(chunk.size(), expanded_size - written));
+            out.write(chunk.data(), static_cast<std::streamsize>(take));
+            written += take;
+        }
+    }
+    if (!run({ "mscompress", text.string() }).ok) {
+        why = "mscompress failed (it comes with the mscompress package)";
+        return false;
+    }
+    fs::rename(tree.c() / "src" / "big.txt_", tree.c() / "src" / "big.tx_", error);
+    fs::rename(text, tree.root / "expanded.txt", error);
+    write_text(tree.root / "host.ini", "[drives]\nc=" + tree.c().string() + "\n[paths]\nwindows=c:\\windows\n");
+    if (error) {
+        why = "cannot make the compressed file under " + tree.root.string();
+        return false;
+    }
+    write_text(tree.root / "complete", "");
+    return tree.reset_windows(why);
+}
+
+void BM_UserCopiesACompressedFile(benchmark::State& state)
+{
+    drive_tree tree;
+    std::string why;
+    if (!make_expand_tree(tree, why)) {
+        state.SkipWithError(why.c_str());
+        return;
+    }
+    // c: and c:\src (its second icon) open; c:\src's window is dragged down by its title,
+    // uncovering c:\a_dst, the first icon of c:; the file, the second icon of c:\src, goes
+    // onto it with Ctrl held.
+    const std::string windows = std::string(open_c) + "dblclick 298 141\nwait 600\ndrag 330 137 330 300 8\nwait 300\n";
+    const std::string copy = "keydown ctrl\ndrag 323 335 188 141 8\nkeyup ctrl\nwait 600\n";
+    const fs::path copied = tree.c() / "a_dst" / "big.tx_";
+    for (auto _ : state) {
+        std::error_code error;
+        fs::remove(copied, error);
+        if (!time_action(state, tree, windows + copy + "quit\n", windows + "quit\n", ""))
+            break;
+        if (fs::file_size(copied, error) != expanded_size) {
+            state.SkipWithError("the copy did not come out expanded");
+            break;
+        }
+    }
+    std::error_code error;
+    fs::remove(copied, error);
+    state.counters["goal_ratio"] = 8;
+}
+
+void BM_UserCopiesACompressedFile_anchor(benchmark::State& state)
+{
+    drive_tree tree;
+    std::string why;
+    if (!make_expand_tree(tree, why)) {
+        state.SkipWithError(why.c_str());
+        return;
+    }
+    const fs::path target = tree.root / "cp-target.txt";
+    for (auto _ : state) {
+        run_result r = run({ "cp", (tree.root / "expanded.txt").string(), target.string() });
+        if (!r.ok) {
+            state.SkipWithError(r.why.c_str());
+            break;
+        }
+        state.SetIterationTime(r.seconds);
+        std::error_code error;
+        fs::remove(target, error);
+    }
+}
+BENCHMARK(BM_UserCopiesACompressedFile)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_UserCopiesACompressedFile_anchor)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The other program of the burst: makes COUNT empty files new000000.txt ... in DIR.
 int make_files(const char* dir, int count)
