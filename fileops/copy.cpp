@@ -361,6 +361,7 @@ typedef struct tagPair {
     char Source[128];
     char Dest[128];
     BOOL Fresh;           /* the copy made the destination directory: nothing is in it */
+    unsigned long long Device, Inode;   /* the source directory as it was listed */
 } Pair;
 
 BOOL AppendName(LPSTR lpOut, LPCSTR lpDir, LPCSTR lpName)
@@ -419,6 +420,10 @@ int DirCopyList(LPCSTR lpSource, LPCSTR lpDest, HGLOBAL FAR *lphCopied, DWORD FA
     strcpy(Current.Source, lpSource);
     strcpy(Current.Dest, lpDest);
     Current.Fresh = Entry.Made;
+    if (dos_item_key(lpSource, &Current.Device, &Current.Inode) != 0) {
+        ShowMessage("Error copying file!", "Error", MB_OK | MB_ICONEXCLAMATION);
+        return -1;
+    }
     if (!Append(&Made, &Entry) || !Append(&Stack, &Current)) {
         ShowMessage("Error allocating memory!", "Error!", MB_OK | MB_ICONEXCLAMATION);
         FreeList(&Made);
@@ -432,6 +437,16 @@ int DirCopyList(LPCSTR lpSource, LPCSTR lpDest, HGLOBAL FAR *lphCopied, DWORD FA
         int Status;
 
         Element(&Stack, --Stack.Count, &Current);
+        /* A directory that another program has swapped (for a link, say) since it was listed is
+         * not walked: what it holds now was never part of the tree. */
+        {
+            unsigned long long Device, Inode;
+            if (dos_item_key(Current.Source, &Device, &Inode) != 0 || Device != Current.Device
+                || Inode != Current.Inode) {
+                Declined = TRUE;
+                continue;
+            }
+        }
         strcpy(Pattern, Current.Source);
         strcat(Pattern, "\\*.*");
         /* Plain names first, then aliases (kept aside as the listing gives them): of two names
@@ -504,6 +519,10 @@ int DirCopyList(LPCSTR lpSource, LPCSTR lpDest, HGLOBAL FAR *lphCopied, DWORD FA
                 strcpy(Next.Source, s);
                 strcpy(Next.Dest, d);
                 Next.Fresh = Entry.Made;
+                if (dos_item_key(s, &Next.Device, &Next.Inode) != 0) {
+                    Declined = TRUE;      /* gone since the listing */
+                    continue;
+                }
                 if (!Append(&Made, &Entry) || !Append(&Stack, &Next)) {
                     ShowMessage("Error allocating memory!", "Error", MB_OK | MB_ICONEXCLAMATION);
                     Result = -1;

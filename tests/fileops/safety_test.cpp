@@ -325,3 +325,25 @@ TEST_F(SafetyTest, OwnOperationsShowAtOnceWithoutWaitingForTheTimer)
     command(left, CMD_DELETE);
     EXPECT_EQ(names(left), "..");
 }
+
+TEST_F(SafetyTest, ADirectorySwappedForALinkUnderAQuestionIsNeverWalkedByACopy)
+{
+    put("victim/private.txt", "not yours");
+    put("proj/c.txt", "new");
+    put("proj/sub/s.txt", "sub");
+    put("out/proj/c.txt", "old");
+    HWND root = open_c();
+    select(root, { "proj" });
+    copy_to("c:\\out");
+    // The files of a level are copied before its subdirectories are entered: while the question
+    // about c.txt is open, another program puts a link to another directory in sub's place.
+    answers->dialog("Replace_Dlg", [&](HWND dlg) {
+        host_rename(tree.drive_c() / "proj/sub", tree.drive_c() / "away");
+        fs::create_directory_symlink(tree.drive_c() / "victim", tree.drive_c() / "proj/sub");
+        tolvar::testing::press_button(dlg, IDD_REPLACE_YES);
+    });
+    command(root, CMD_COPY);
+    EXPECT_EQ(text("out/proj/c.txt"), "new");
+    EXPECT_FALSE(exists("out/proj/sub/private.txt")) << "the copy went through the link";
+    EXPECT_EQ(text("victim/private.txt"), "not yours");
+}
