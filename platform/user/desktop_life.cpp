@@ -5,6 +5,7 @@
 #include <string>
 
 #include "host/trace.h"
+#include "win/shell_exec.h"
 #include "user/dialog.h"
 #include "user/event_loop.h"
 #include "user/host_programs.h"
@@ -69,7 +70,7 @@ bool end_session(unsigned code)
         if (find(h) && is_dialog(h))
             DestroyWindow(h);
     // As the whole desktop, the end of the session is every other program's end too.
-    if (code != 66 /* EW_RESTARTWINDOWS */ && host_actions().session_ends)
+    if (code != EW_RESTARTWINDOWS && host_actions().session_ends)
         host_actions().session_ends();
     host::trace("exit", {std::to_string(code)});
     if (on_end)
