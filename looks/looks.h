@@ -1,5 +1,5 @@
-/* looks.h: the look of folder windows (the background patterns and the status bar), the
- * preferences dialog and the About box. */
+/* looks.h: the look of folder windows (the background patterns and the status bar) and the
+ * About box. The preferences dialog is in looks/preferences/preferences.h. */
 #ifndef TOLVAR_LOOKS_H
 #define TOLVAR_LOOKS_H
 
@@ -44,15 +44,6 @@ void DateText(WORD Date, LPSTR lpText);
 void TimeText(WORD Time, LPSTR lpText);
 
 LRESULT CALLBACK SBPROC(HWND hWnd, UINT Message, WPARAM wParam, LPARAM lParam);
-
-/* The preferences dialog "TolvarOptions_Dlg". ShowPreferences copies the record of hWnd (a
- * folder window, the drive window or the Trashcan) into CurrentWindow and runs the dialog
- * owned by it; gives 0, or -1 when the dialog could not be made (after a message).
- * HiddenToggled is set once Show Hidden Files has been clicked, and never cleared: from then
- * on every OK makes the folder windows read their directories again. */
-extern WORD HiddenToggled;
-int  ShowPreferences(HWND hWnd);
-BOOL CALLBACK TLOPSPROC(HWND hDlg, UINT Message, WPARAM wParam, LPARAM lParam);
 
 /* The About box: ShowAbout runs the layout named by AboutDlg, owned by hOwner; gives 0, or -1
  * when the dialog could not be made (after a message). ChooseAboutDlg sets AboutDlg by the

@@ -12,6 +12,7 @@
 #include "changes/changes.h"
 #include "fileops/fileops.h"
 #include "looks/looks.h"
+#include "looks/preferences/preferences.h"
 #include "resources/ids.h"
 #include "startup/tolvar.h"
 #include "trash/trash.h"

@@ -8,6 +8,7 @@
 #include <commdlg.h>
 
 #include "deskfiles/deskfiles.h"
+#include "looks/preferences/preferences.h"
 #include "resources/ids.h"
 #include "testing/screenshot.h"
 

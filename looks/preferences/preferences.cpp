@@ -11,6 +11,7 @@
 
 #include "deskfiles/deskfiles.h"
 #include "looks/looks.h"
+#include "looks/preferences/preferences.h"
 #include "resources/ids.h"
 #include "startup/tolvar.h"
 #include "trash/trash.h"
