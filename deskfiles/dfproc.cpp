@@ -13,7 +13,6 @@
 #include "deskfiles/deskfiles.h"
 #include "fileops/fileops.h"
 #include "startup/tolvar.h"
-#include "windows/procedures/procedures.h"
 
 WORD DFMoveFlag;
 HWND hDFWnd;

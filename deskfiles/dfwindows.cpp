@@ -10,7 +10,6 @@
 #include "deskfiles/deskfiles.h"
 #include "fileops/fileops.h"
 #include "startup/tolvar.h"
-#include "windows/procedures/procedures.h"
 
 HWND DFPwnd;
 ATOM PalWin;

@@ -7,7 +7,6 @@
 
 #include "windows/folders.h"
 
-#define TRASH_SIZE 40            /* the window is a square of this many pixels */
 #define TRASH_GRID 10            /* its place is always a multiple of this */
 
 /* The profile keys of recycling, in the section "options". "LastRecycle" keeps the day of the

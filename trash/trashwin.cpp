@@ -16,7 +16,6 @@
 #include "resources/ids.h"
 #include "startup/tolvar.h"
 #include "trash/trash.h"
-#include "windows/procedures/procedures.h"
 
 ATOM TrashWin = 0;
 WORD TrashCount = 0;

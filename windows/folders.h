@@ -39,6 +39,11 @@
 #define ICON_LEFT    42
 #define ICON_TOP     8
 
+/* The size a folder window opens at, and the Trashcan's square, in pixels. */
+#define FOLDER_WIDTH  375
+#define FOLDER_HEIGHT 310
+#define TRASH_SIZE    40
+
 /* The update timer of the drive window. */
 #define UPDATE_TIMER 500
 
@@ -93,6 +98,9 @@ extern HGLOBAL   hFirstWin;
 extern HGLOBAL   hLastWin;
 extern WindowMem CurrentWindow;
 
+/* The drop window, 0 while none exists. */
+extern HWND hDropWnd;
+
 /* The drag, shared with the DeskFile and trash window procedures. */
 extern WORD DragMouse;
 extern WORD MoveIcon;
@@ -128,6 +136,10 @@ HICON GetIconImage(HINSTANCE hInstance, LPIconRecord lpIcon, LPSTR lpPath, short
 int  SortFiles(LPWindowMem lpWin, WORD Sort);
 typedef int (*ORDERPROC)(LONG a, LONG b, void *lpContext);
 int  ExchangeOrder(LONG Count, ORDERPROC Compare, void *lpContext, LONG FAR *lpOrder);
+
+/* Window records of new windows (InitWindow: 0 on failure), and saving their place. */
+HGLOBAL InitWindow(HWND hWnd, WORD Type);
+int     SaveWindow(LPWindowMem lpWin);
 
 /* Directory reading, with the mask READFLAGS of the program's settings. */
 int  GetDirList(LPWindowMem lpWin);

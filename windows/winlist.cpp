@@ -13,6 +13,8 @@ HGLOBAL   hFirstWin;
 HGLOBAL   hLastWin;
 WindowMem CurrentWindow;
 
+HWND hDropWnd;
+
 /* The drag, shared by the window procedures of folder windows, DeskFiles and the Trashcan. */
 WORD DragMouse;
 WORD MoveIcon;

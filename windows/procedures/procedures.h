@@ -8,11 +8,10 @@
 
 #include "windows/folders.h"
 
-/* Window classes and the drop window. */
+/* Window classes. */
 extern ATOM DiskWin;
 extern ATOM DirWin;
 extern ATOM DropWin;
-extern HWND hDropWnd;
 
 /* Pop-up menus: their items, top to bottom. */
 #define POPUP_MAX       20
@@ -28,11 +27,9 @@ int PopupItems(LPWindowMem lpWin, BOOL Caption, PopupItem *lpItems);
 int TrackIconMenu(HWND hWnd, LPWindowMem lpWin, BOOL Caption);
 
 /* Opening windows. */
-HGLOBAL InitWindow(HWND hWnd, WORD Type);
 HWND    CreateDiskWindow(HINSTANCE hInstance);
 HWND    OpenDirWindow(LPWindowMem lpWin, LONG IconNum);
 HWND    OpenDropWindow(HINSTANCE hInstance);
-int     SaveWindow(LPWindowMem lpWin);
 
 /* The window procedure of folder windows, the drive window and the drop window. */
 LRESULT CALLBACK WNDPROC(HWND hWnd, UINT Message, WPARAM wParam, LPARAM lParam);
