@@ -324,8 +324,12 @@ int run_modal_dialog(HINSTANCE instance, const dialog_template& tpl, HWND owner,
             make_room_for(w->rect);
         if ((s = state(dlg)) && GetFocus() != s->saved_focus && s->saved_focus && IsWindow(s->saved_focus))
             SetFocus(s->saved_focus);
-        if (!box_text)
-            host::trace("dialog", {tpl.caption});
+        if (!box_text) {
+            // The caption shown: the dialog may have set its own in WM_INITDIALOG.
+            char shown[256] = "";
+            GetWindowText(dlg, shown, sizeof(shown));
+            host::trace("dialog", {shown});
+        }
     }
 
     std::string caption = tpl.caption;

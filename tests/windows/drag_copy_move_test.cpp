@@ -166,3 +166,36 @@ TEST(EndToEnd, TheStatusBarFollowsTheDropIntoAnotherWindow)
     EXPECT_EQ(black_in(565, 682), 0) << "the status bar stayed in c:\\docs";
     fs::remove_all(tree);
 }
+
+// The trace names each dialog by the caption it shows: the destination dialog of a move says
+// "Move", that of a copy "Copy".
+TEST(EndToEnd, TheTraceNamesTheDestinationDialogByItsCaption)
+{
+    for (const auto& [downs, caption] : { std::pair{ "key down\n", "Copy" }, std::pair{ "key down\nkey down\n", "Move" } }) {
+        fs::path tree = fs::temp_directory_path() / ("tolvar-dialog-caption-" + std::to_string(::getpid()));
+        fs::remove_all(tree);
+        write_text(tree / "c/windows/win.ini", "");
+        write_text(tree / "c/windows/system.ini", "[boot]\nshell=progman.exe\n");
+        write_text(tree / "c/docs/a.txt", "alpha");
+        write_text(tree / "host.ini", "[drives]\nc=" + (tree / "c").string() + "\n[paths]\nwindows=c:\\windows\n");
+        // c:\docs opens at 157, 125 over c:; a.txt stands at 323, 166.
+        write_text(tree / "run.script", std::string("wait 100\n"
+                                                    "dblclick 131 116\n"
+                                                    "wait 600\n"
+                                                    "dblclick 188 141\n"
+                                                    "wait 600\n"
+                                                    "click left 323 166\n"
+                                                    "wait 600\n"
+                                                    "click right 323 166\n") +
+                                            downs + "key enter\nwait 300\nkey escape\nwait 300\nquit\n");
+        std::string output;
+        std::vector<std::string> argv = { "tolvar", "--headless", "--no-exec", "--config", (tree / "host.ini").string(),
+                                          "--script", (tree / "run.script").string(),
+                                          "--trace", (tree / "trace").string() };
+        ASSERT_TRUE(tolvar::host::run_for_output(TOLVAR_BINARY, argv, output, 60000, 1 << 20)) << output;
+        std::string trace = read_text(tree / "trace");
+        EXPECT_NE(trace.find(std::string("dialog\t") + caption + "\n"), std::string::npos) << caption << "\n" << trace;
+        EXPECT_TRUE(fs::exists(tree / "c/docs/a.txt"));
+        fs::remove_all(tree);
+    }
+}
