@@ -7,11 +7,14 @@
 
 #include <gtest/gtest.h>
 
+#include "host/backend.h"
 #include "host/trace.h"
 #include "resources/registry.h"
+#include "start/backends.h"
 #include "testing/answerers.h"
 #include "testing/desktop.h"
 #include "testing/screenshot.h"
+#include "user/event_loop.h"
 #include "user/input.h"
 
 using tolvar::testing::test_desktop;
@@ -300,6 +303,64 @@ TEST_F(Controls, EditKeysSelectionAndClipboard)
             type("abcdef");
         },
         [&] { EXPECT_EQ(text(101), ".txab") << "the limit"; },
+    });
+}
+
+// The host clipboard holds UTF-8 and the fields code page 1252: both ways are converted at the
+// backend, and a text that cannot convert is refused with a beep, the field and the clipboard
+// as they were.
+TEST_F(Controls, EditClipboardConvertsWithTheHost)
+{
+    std::unique_ptr<tolvar::host::backend> host = tolvar::start::make_headless_backend();
+    tolvar::user::set_backend(host.get());
+    struct unset {
+        ~unset() { tolvar::user::set_backend(nullptr); }
+    } unset_at_end;
+    auto clipboard = [&] {
+        std::string t;
+        EXPECT_TRUE(host->get_clipboard_text(t));
+        return t;
+    };
+    unsigned beeps = 0;
+    run({
+        [&] {
+            host->set_clipboard_text("Café au lait\nsecond line");
+            desktop.key('V', true);
+        },
+        [&] {
+            EXPECT_EQ(text(101), "Caf\xE9 au lait") << "one line, in code page 1252";
+            SendDlgItemMessage(dialog, 101, EM_SETSEL, 0, MAKELPARAM(0, 4));
+            desktop.key('C', true);
+        },
+        [&] {
+            EXPECT_EQ(clipboard(), "Café") << "copied out as UTF-8";
+            host->set_clipboard_text("Tea ☕");
+            beeps = tolvar::user::beep_count();
+            desktop.key(VK_END);
+            desktop.key(VK_INSERT, false, true);
+        },
+        [&] {
+            EXPECT_EQ(text(101), "Caf\xE9 au lait") << "a character outside the code page refuses the paste";
+            EXPECT_EQ(tolvar::user::beep_count(), beeps + 1);
+            host->set_clipboard_text("Ma\xC3");   // cut short inside a character
+            desktop.key('V', true);
+        },
+        [&] {
+            EXPECT_EQ(text(101), "Caf\xE9 au lait") << "no UTF-8: refused too";
+            EXPECT_EQ(tolvar::user::beep_count(), beeps + 2);
+            SetDlgItemText(dialog, 101, "a\x81z");   // a byte the code page leaves undefined
+            SendDlgItemMessage(dialog, 101, EM_SETSEL, 0, MAKELPARAM(0, 3));
+            desktop.key('X', true);
+        },
+        [&] {
+            EXPECT_EQ(text(101), "a\x81z") << "a cut that cannot reach the clipboard keeps the text";
+            EXPECT_EQ(clipboard(), "Ma\xC3") << "the clipboard as it was";
+            EXPECT_EQ(tolvar::user::beep_count(), beeps + 3);
+            host->set_clipboard_text("Crème brûlée");
+            SetFocus(item(102));
+            desktop.key('V', true);
+        },
+        [&] { EXPECT_EQ(text(102), "CR\xC8ME BR\xDBL\xC9" "E") << "accented letters take upper case too"; },
     });
 }
 

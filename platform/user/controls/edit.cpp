@@ -4,8 +4,8 @@
 // Every change repaints the field, and every paint first asks the parent for its colours.
 // FIXME: the caret does not blink, and ES_MULTILINE edits are shown on one line.
 #include <algorithm>
-#include <cctype>
 
+#include "dos/code_page.h"
 #include "host/backend.h"
 #include "user/controls/controls.h"
 #include "user/dialog.h"
@@ -27,6 +27,7 @@ struct edit_state {
     bool selecting = false;
 };
 
+// Without a backend the text stays here, in the host's form (UTF-8) like a host clipboard.
 std::string fallback_clipboard;
 
 std::string& text_ref(HWND h)
@@ -107,9 +108,9 @@ std::string convert_case(HWND h, std::string text)
     DWORD st = style_of(h);
     for (char& c : text) {
         if (st & ES_UPPERCASE)
-            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            c = dos::upper_1252(c);
         else if (st & ES_LOWERCASE)
-            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            c = dos::lower_1252(c);
     }
     return text;
 }
@@ -146,29 +147,57 @@ bool replace_selection(HWND h, edit_state& s, std::string insert, bool typed)
     return true;
 }
 
-std::string clipboard_text()
+// The host clipboard holds UTF-8, the field code page 1252: what is pasted is converted, and
+// a text with a character the code page lacks is refused whole (false, and a beep) rather than
+// pasted with that character turned into another or left out. A single-line field takes the
+// first line only, so only that line has to convert.
+bool clipboard_text(std::string& out)
 {
     std::string t;
-    if (host::backend* b = current_backend())
-        b->get_clipboard_text(t);
-    else
+    if (host::backend* b = current_backend()) {
+        if (!b->get_clipboard_text(t))
+            t.clear();
+    } else {
         t = fallback_clipboard;
-    return t;
+    }
+    t.resize(std::min(t.size(), t.find_first_of("\r\n")));
+    if (!dos::host_to_1252(t, out)) {
+        MessageBeep(0);
+        return false;
+    }
+    return true;
 }
 
-void set_clipboard(const std::string& t)
+void paste(HWND h, edit_state& s)
 {
-    if (host::backend* b = current_backend())
-        b->set_clipboard_text(t);
-    else
-        fallback_clipboard = t;
+    std::string t;
+    if (clipboard_text(t))
+        replace_selection(h, s, t, true);
 }
 
-void copy(HWND h, edit_state& s)
+// False (and a beep, the clipboard as it was) when the text holds one of the bytes code page
+// 1252 leaves undefined, which UTF-8 cannot show.
+bool set_clipboard(const std::string& t)
+{
+    std::string utf8;
+    if (!dos::from_1252(t, utf8)) {
+        MessageBeep(0);
+        return false;
+    }
+    if (host::backend* b = current_backend())
+        b->set_clipboard_text(utf8);
+    else
+        fallback_clipboard = utf8;
+    return true;
+}
+
+// False when the selection could not go to the clipboard: a cut then leaves the text alone.
+bool copy(HWND h, edit_state& s)
 {
     // A password is never copied out.
     if (sel_end(s) > sel_start(s) && !(style_of(h) & ES_PASSWORD))
-        set_clipboard(text_ref(h).substr(sel_start(s), sel_end(s) - sel_start(s)));
+        return set_clipboard(text_ref(h).substr(sel_start(s), sel_end(s) - sel_start(s)));
+    return true;
 }
 
 size_t index_at(HWND h, edit_state& s, int x)
@@ -272,8 +301,8 @@ void key_down(HWND h, edit_state& s, WPARAM key)
         break;
     case VK_DELETE:
         if (shift) {
-            copy(h, s);
-            replace_selection(h, s, "", false);
+            if (copy(h, s))
+                replace_selection(h, s, "", false);
         } else if (sel_end(s) > sel_start(s)) {
             replace_selection(h, s, "", false);
         } else if (s.caret < text.size()) {
@@ -285,7 +314,7 @@ void key_down(HWND h, edit_state& s, WPARAM key)
         if (ctrl)
             copy(h, s);
         else if (shift)
-            replace_selection(h, s, clipboard_text(), true);
+            paste(h, s);
         break;
     default:
         break;
@@ -307,12 +336,11 @@ void character(HWND h, edit_state& s, unsigned char c)
         copy(h, s);
         return;
     case 24:  // Ctrl+X
-        copy(h, s);
-        if (!(style_of(h) & ES_PASSWORD))
+        if (copy(h, s) && !(style_of(h) & ES_PASSWORD))
             replace_selection(h, s, "", false);
         return;
     case 22:  // Ctrl+V
-        replace_selection(h, s, clipboard_text(), true);
+        paste(h, s);
         return;
     default:
         if (c >= 32 && c != 127)
@@ -420,10 +448,8 @@ LRESULT CALLBACK edit_proc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam)
             character(h, *s, static_cast<unsigned char>(wParam));
         return 0;
     case WM_CUT:
-        if (s) {
-            copy(h, *s);
+        if (s && copy(h, *s))
             replace_selection(h, *s, "", false);
-        }
         return 0;
     case WM_COPY:
         if (s)
@@ -431,7 +457,7 @@ LRESULT CALLBACK edit_proc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_PASTE:
         if (s)
-            replace_selection(h, *s, clipboard_text(), true);
+            paste(h, *s);
         return 0;
     case WM_CLEAR:
         if (s)
