@@ -1,7 +1,7 @@
 // Start-up's DeskFiles: 1,000 stored buttons made from tolvar.ini (every key listed, every
-// entry read and checked against its written form, a window each, all painted), and 200 to
-// show the growth, against reading the same entries alone in the same run (target: 1,000 in
-// under 0.5 s).
+// entry read and checked against its written form, a window each, all painted), and 200 and
+// 2,000 to show the growth, against reading the same entries alone in the same run (target:
+// 1,000 in under 0.5 s).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -116,7 +116,7 @@ void DeskFilesStartUp(benchmark::State& state)
         state.SkipWithError("not every button was made");
     state.counters["buttons"] = static_cast<double>(made);
 }
-BENCHMARK(DeskFilesStartUp)->Arg(1000)->Arg(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(DeskFilesStartUp)->Arg(1000)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond);
 
 // The anchor: the same profile's reading alone, the key list and each entry's value once.
 void DeskFilesStartUp_anchor(benchmark::State& state)
@@ -139,7 +139,7 @@ void DeskFilesStartUp_anchor(benchmark::State& state)
     if (read != count)
         state.SkipWithError("not every entry was read");
 }
-BENCHMARK(DeskFilesStartUp_anchor)->Arg(1000)->Arg(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(DeskFilesStartUp_anchor)->Arg(1000)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

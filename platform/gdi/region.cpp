@@ -146,17 +146,13 @@ void region::unite(const region& other)
 
 void region::subtract(const RECT& rect)
 {
-    if (rect_empty(rect) || rects_.empty())
+    // Most cuts miss (the windows above that lie elsewhere): those cost no copy.
+    if (!intersects(rect))
         return;
     std::vector<RECT> out;
     out.reserve(rects_.size() + 4);
-    bool touched = false;
-    for (const RECT& r : rects_) {
-        touched = touched || overlap(r, rect);
+    for (const RECT& r : rects_)
         push_difference(out, r, rect);
-    }
-    if (!touched)
-        return;
     rects_.swap(out);
     merge(rects_);
 }

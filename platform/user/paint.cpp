@@ -74,15 +74,22 @@ gdi::region visible_region(window* w, bool client_only, bool clip_children)
         if (p != desktop() && (p->style & WS_MINIMIZE))
             return gdi::region();
         result.intersect(p->client);
+        if (result.empty())
+            return result;
+        // Every window above counts, so a window low in a long list of siblings looks at
+        // each of them: only those over what is left cost a cut.
+        RECT left = result.bounds();
         for (HWND h : p->children) {
             if (h == c->handle)
                 break;
             window* s = find(h);
-            if (s && (s->style & WS_VISIBLE))
-                result.subtract(s->rect);
+            if (!s || !(s->style & WS_VISIBLE) || rect_empty(intersect_rect(s->rect, left)))
+                continue;
+            result.subtract(s->rect);
+            if (result.empty())
+                return result;
+            left = result.bounds();
         }
-        if (result.empty())
-            return result;
         c = p;
     }
     // Children show only inside the client area: the frame under a child that reaches past

@@ -102,8 +102,8 @@ void post_front(const MSG& m) { posted.push_front(m); }
 
 void purge_posted(HWND hwnd)
 {
-    for (auto it = posted.begin(); it != posted.end();)
-        it = (it->hwnd == hwnd) ? posted.erase(it) : it + 1;
+    // One pass: erasing each from the middle moved the rest of the queue once per message.
+    std::erase_if(posted, [hwnd](const MSG& m) { return m.hwnd == hwnd; });
 }
 
 bool anything_pending()

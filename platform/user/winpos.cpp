@@ -2,6 +2,7 @@
 // MoveWindow, minimising, maximising, restoring), and the trace of top-level windows.
 #include <algorithm>
 #include <string>
+#include <unordered_set>
 
 #include "host/trace.h"
 #include "user/wm.h"
@@ -53,7 +54,8 @@ bool lift_owned(window* parent, window* owner)
 
 void invalidate_own_part(window* w, const RECT& area)
 {
-    if (!is_visible(w))
+    // What a window and its children show lies inside the window: one elsewhere has no part.
+    if (rect_empty(intersect_rect(w->rect, area)) || !is_visible(w))
         return;
     // A window that does not clip its children paints under them too.
     gdi::region r = visible_region(w, false, (w->style & WS_CLIPCHILDREN) || w == desktop());
@@ -70,12 +72,13 @@ void invalidate_own_part(window* w, const RECT& area)
 void damage_below(window* w, window* parent, const std::vector<HWND>& old_order, const RECT& area)
 {
     std::vector<HWND> below;
+    std::unordered_set<HWND> seen;
     auto collect = [&](const std::vector<HWND>& order) {
         auto it = std::find(order.begin(), order.end(), w->handle);
         if (it == order.end())
             return;
         for (++it; it != order.end(); ++it)
-            if (std::find(below.begin(), below.end(), *it) == below.end())
+            if (seen.insert(*it).second)
                 below.push_back(*it);
     };
     collect(old_order);
