@@ -100,9 +100,12 @@ void damage_below(window* w, window* parent, const std::vector<HWND>& old_order,
 void erase_now(window* w)
 {
     HWND h = w->handle;
-    send_nc_and_erase(w);
-    if (!(w = find(h)))
-        return;
+    // Every move erases the whole tree: a window with nothing pending costs no more look.
+    if (w->frame_pending || w->erase_pending) {
+        send_nc_and_erase(w);
+        if (!(w = find(h)))
+            return;
+    }
     std::vector<HWND> kids = w->children;
     for (HWND k : kids)
         if (window* c = find(k))
