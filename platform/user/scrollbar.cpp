@@ -6,6 +6,7 @@
 #include "gdi/dc.h"
 #include "kernel/program_time.h"
 #include "user/event_loop.h"
+#include "user/scroll_parts.h"
 #include "user/wm.h"
 
 namespace tolvar::user {
@@ -59,30 +60,6 @@ bar_geometry geometry(window* w, int bar)
     return g;
 }
 
-void fill(HDC dc, const RECT& r, int colour)
-{
-    if (!rect_empty(r))
-        FillRect(dc, &r, sys_color_brush(colour));
-}
-
-void raised(HDC dc, const RECT& r)
-{
-    fill(dc, r, COLOR_BTNFACE);
-    fill(dc, RECT{r.left, r.top, r.right - 1, r.top + 1}, COLOR_BTNHIGHLIGHT);
-    fill(dc, RECT{r.left, r.top, r.left + 1, r.bottom - 1}, COLOR_BTNHIGHLIGHT);
-    fill(dc, RECT{r.left, r.bottom - 1, r.right, r.bottom}, COLOR_BTNSHADOW);
-    fill(dc, RECT{r.right - 1, r.top, r.right, r.bottom}, COLOR_BTNSHADOW);
-}
-
-// A held arrow: a shadow line above and to the left and the face, its picture one pixel
-// lower and to the right.
-void sunken(HDC dc, const RECT& r)
-{
-    fill(dc, r, COLOR_BTNFACE);
-    fill(dc, RECT{r.left, r.top, r.right, r.top + 1}, COLOR_BTNSHADOW);
-    fill(dc, RECT{r.left, r.top, r.left + 1, r.bottom}, COLOR_BTNSHADOW);
-}
-
 // The arrow or page area held down with the pointer on it, shown pressed (a page area
 // inverted); none when `window` is 0.
 struct held_arrow {
@@ -90,23 +67,6 @@ struct held_arrow {
     int bar = SB_VERT;
     int code = SB_LINEUP;
 } held;
-
-// An arrow pointing along `dir` (0 up, 1 down, 2 left, 3 right), centred in r: a head of
-// four rows on a stem three wide and three long, as Windows 3.1 draws its scroll arrows.
-void arrow(HDC dc, const RECT& r, int dir, int shift = 0)
-{
-    int cx = (r.left + r.right) / 2 - 1 + shift, cy = (r.top + r.bottom) / 2 - 1 + shift;
-    bool backwards = dir == 0 || dir == 2;   // the head at the low end
-    for (int i = 0; i < 7; ++i) {
-        int step = backwards ? i : 6 - i;    // 0 at the tip
-        int half = step < 4 ? step : 1;
-        int at = -3 + i;
-        if (dir < 2)
-            fill(dc, RECT{cx - half, cy + at, cx + half + 1, cy + at + 1}, COLOR_BTNTEXT);
-        else
-            fill(dc, RECT{cx + at, cy - half, cx + at + 1, cy + half + 1}, COLOR_BTNTEXT);
-    }
-}
 
 void paint_bar(window* w, HDC dc, int bar)
 {
@@ -118,7 +78,7 @@ void paint_bar(window* w, HDC dc, int bar)
     auto along = [&](int from, int to) {
         return g.vertical ? RECT{b.left, from - oy, b.right, to - oy} : RECT{from - ox, b.top, to - ox, b.bottom};
     };
-    fill(dc, b, COLOR_WINDOWFRAME);
+    fill_system_colour(dc, b, COLOR_WINDOWFRAME);
     auto inset = [&](RECT r) {
         if (g.vertical) { r.left += 1; r.right -= 1; } else { r.top += 1; r.bottom -= 1; }
         return r;
@@ -130,23 +90,25 @@ void paint_bar(window* w, HDC dc, int bar)
     bool first_down = held.window == w->handle && held.bar == bar && held.code == SB_LINEUP;
     bool last_down = held.window == w->handle && held.bar == bar && held.code == SB_LINEDOWN;
     if (first_down)
-        sunken(dc, first);
+        paint_sunken_part(dc, first);
     else
-        raised(dc, first);
+        paint_raised_part(dc, first);
     if (last_down)
-        sunken(dc, last);
+        paint_sunken_part(dc, last);
     else
-        raised(dc, last);
-    arrow(dc, first, g.vertical ? 0 : 2, first_down ? 1 : 0);
-    arrow(dc, last, g.vertical ? 1 : 3, last_down ? 1 : 0);
+        paint_raised_part(dc, last);
+    paint_scroll_arrow(dc, first, g.vertical ? arrow_direction::up : arrow_direction::left, COLOR_BTNTEXT,
+                       first_down ? 1 : 0);
+    paint_scroll_arrow(dc, last, g.vertical ? arrow_direction::down : arrow_direction::right, COLOR_BTNTEXT,
+                       last_down ? 1 : 0);
     RECT trough = inset(along(g.track_start, g.track_end));
-    fill(dc, trough, COLOR_SCROLLBAR);
+    fill_system_colour(dc, trough, COLOR_SCROLLBAR);
     if (g.thumb_len) {
         RECT thumb = inset(along(g.thumb_start, g.thumb_start + g.thumb_len));
-        fill(dc, thumb, COLOR_WINDOWFRAME);
+        fill_system_colour(dc, thumb, COLOR_WINDOWFRAME);
         RECT face = g.vertical ? RECT{thumb.left, thumb.top + 1, thumb.right, thumb.bottom - 1}
                                : RECT{thumb.left + 1, thumb.top, thumb.right - 1, thumb.bottom};
-        raised(dc, face);
+        paint_raised_part(dc, face);
         // A held page area: the shaft between the arrow and the thumb, inverted.
         if (held.window == w->handle && held.bar == bar && (held.code == SB_PAGEUP || held.code == SB_PAGEDOWN)) {
             RECT page = held.code == SB_PAGEUP ? inset(along(g.track_start, g.thumb_start))
@@ -206,7 +168,7 @@ void paint_scroll_bars(window* w, HDC window_dc)
     if ((w->style & WS_VSCROLL) && (w->style & WS_HSCROLL)) {
         RECT box{w->client.right, w->client.bottom, w->client.right + GetSystemMetrics(SM_CXVSCROLL) - 1,
                  w->client.bottom + GetSystemMetrics(SM_CYHSCROLL) - 1};
-        fill(window_dc, offset_rect(box, -w->rect.left, -w->rect.top), COLOR_BTNFACE);
+        fill_system_colour(window_dc, offset_rect(box, -w->rect.left, -w->rect.top), COLOR_BTNFACE);
     }
 }
 

@@ -311,12 +311,8 @@ LRESULT CALLBACK button_proc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam)
         redraw(h);
         return TRUE;
     case WM_ENABLE:
-        redraw(h);
-        return 0;
     case WM_SETFOCUS:
-        redraw(h);
-        dialog_control_focused(h);
-        return 0;
+        return focus_or_enable_changed(h, msg);
     case WM_KILLFOCUS:
         if (s) {
             s->space = false;
@@ -325,8 +321,7 @@ LRESULT CALLBACK button_proc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam)
             s->tracking = false;
             set_pushed(h, *s, false);
         }
-        redraw(h);
-        return 0;
+        return focus_or_enable_changed(h, msg);
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
         if (!s || kind_of(h) == BS_GROUPBOX)

@@ -288,19 +288,13 @@ LRESULT CALLBACK combobox_proc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_SETTEXT:
         return CB_ERR;
     case WM_ENABLE:
-        InvalidateRect(h, nullptr, FALSE);
-        return 0;
+        return focus_or_enable_changed(h, msg);
     case WM_SETFOCUS:
-        InvalidateRect(h, nullptr, FALSE);
-        dialog_control_focused(h);
-        notify(h, CBN_SETFOCUS);
-        return 0;
+        return focus_or_enable_changed(h, msg, CBN_SETFOCUS);
     case WM_KILLFOCUS:
         if (s)
             close_list(h, *s);
-        InvalidateRect(h, nullptr, FALSE);
-        notify(h, CBN_KILLFOCUS);
-        return 0;
+        return focus_or_enable_changed(h, msg, CBN_KILLFOCUS);
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: {
         if (!s)

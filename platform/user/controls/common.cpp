@@ -4,6 +4,9 @@
 
 #include <map>
 
+#include "user/dialog.h"
+#include "user/scroll_parts.h"
+
 namespace tolvar::user::controls {
 
 namespace {
@@ -44,6 +47,16 @@ LRESULT default_control_proc(HWND control, UINT msg, WPARAM wParam, LPARAM lPara
     default:
         return DefWindowProc(control, msg, wParam, lParam);
     }
+}
+
+LRESULT focus_or_enable_changed(HWND control, UINT msg, WORD notification)
+{
+    InvalidateRect(control, nullptr, FALSE);
+    if (msg == WM_SETFOCUS)
+        dialog_control_focused(control);
+    if (notification && msg != WM_ENABLE)
+        notify(control, notification);
+    return 0;
 }
 
 DWORD style_of(HWND hwnd)
@@ -87,11 +100,7 @@ std::string text_of(HWND control)
     return w ? w->title : std::string();
 }
 
-void fill(HDC dc, const RECT& r, int colour)
-{
-    if (!rect_empty(r))
-        FillRect(dc, &r, sys_color_brush(colour));
-}
+void fill(HDC dc, const RECT& r, int colour) { fill_system_colour(dc, r, colour); }
 
 void fill_colour(HDC dc, const RECT& r, COLORREF colour)
 {

@@ -75,6 +75,12 @@ void notify(HWND control, WORD code);
 // lParam asks), anything else goes to DefWindowProc.
 LRESULT default_control_proc(HWND control, UINT msg, WPARAM wParam, LPARAM lParam);
 
+// WM_ENABLE, WM_SETFOCUS and WM_KILLFOCUS as every control ends them, after whatever the
+// control undoes itself: it repaints (its grey, its focus mark), a control that gains the
+// focus tells its dialog (which moves the default push button to it or back), and the parent
+// is sent `notification` (none when 0) for the focus coming or going. Gives 0.
+LRESULT focus_or_enable_changed(HWND control, UINT msg, WORD notification = 0);
+
 // The font set with WM_SETFONT (the System font until then), per control.
 HFONT font_of(HWND control);
 void set_font(HWND control, HFONT font);

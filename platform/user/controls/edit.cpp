@@ -384,22 +384,16 @@ LRESULT CALLBACK edit_proc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam)
             notify(h, EN_CHANGE);
         return TRUE;
     case WM_ENABLE:
-        InvalidateRect(h, nullptr, FALSE);
-        return 0;
+        return focus_or_enable_changed(h, msg);
     case WM_SETFOCUS:
-        InvalidateRect(h, nullptr, FALSE);
-        dialog_control_focused(h);
-        notify(h, EN_SETFOCUS);
-        return 0;
+        return focus_or_enable_changed(h, msg, EN_SETFOCUS);
     case WM_KILLFOCUS:
         if (s && s->selecting) {
             s->selecting = false;
             if (GetCapture() == h)
                 ReleaseCapture();
         }
-        InvalidateRect(h, nullptr, FALSE);
-        notify(h, EN_KILLFOCUS);
-        return 0;
+        return focus_or_enable_changed(h, msg, EN_KILLFOCUS);
     case WM_LBUTTONDOWN:
         if (!s)
             return 0;

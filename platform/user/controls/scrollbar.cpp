@@ -5,6 +5,7 @@
 // (SB_THUMBPOSITION), SB_ENDSCROLL at the release, and the keyboard when it has the focus.
 #include "user/controls/controls.h"
 #include "user/dialog.h"
+#include "user/scroll_parts.h"
 
 namespace tolvar::user::controls {
 
@@ -53,42 +54,6 @@ RECT along(const geometry& g, int from, int to)
     return g.vertical ? RECT{0, from, g.thickness, to} : RECT{from, 0, to, g.thickness};
 }
 
-void raised(HDC dc, const RECT& r)
-{
-    fill(dc, r, COLOR_BTNFACE);
-    fill(dc, RECT{r.left, r.top, r.right - 1, r.top + 1}, COLOR_BTNHIGHLIGHT);
-    fill(dc, RECT{r.left, r.top, r.left + 1, r.bottom - 1}, COLOR_BTNHIGHLIGHT);
-    fill(dc, RECT{r.left, r.bottom - 1, r.right, r.bottom}, COLOR_BTNSHADOW);
-    fill(dc, RECT{r.right - 1, r.top, r.right, r.bottom}, COLOR_BTNSHADOW);
-}
-
-// A held arrow: a shadow line above and to the left and the face; its picture is drawn one
-// pixel lower and to the right.
-void sunken(HDC dc, const RECT& r)
-{
-    fill(dc, r, COLOR_BTNFACE);
-    fill(dc, RECT{r.left, r.top, r.right, r.top + 1}, COLOR_BTNSHADOW);
-    fill(dc, RECT{r.left, r.top, r.left + 1, r.bottom}, COLOR_BTNSHADOW);
-}
-
-// An arrow pointing along `dir` (0 up, 1 down, 2 left, 3 right), centred in r, as on the
-// window scroll bars: a head of four rows on a stem three wide and three long.
-void arrow(HDC dc, const RECT& r, int dir, bool enabled, int shift)
-{
-    int cx = (r.left + r.right) / 2 - 1 + shift, cy = (r.top + r.bottom) / 2 - 1 + shift;
-    int colour = enabled ? COLOR_BTNTEXT : COLOR_BTNSHADOW;
-    bool backwards = dir == 0 || dir == 2;   // the head at the low end
-    for (int i = 0; i < 7; ++i) {
-        int step = backwards ? i : 6 - i;    // 0 at the tip
-        int half = step < 4 ? step : 1;
-        int at = -3 + i;
-        if (dir < 2)
-            fill(dc, RECT{cx - half, cy + at, cx + half + 1, cy + at + 1}, colour);
-        else
-            fill(dc, RECT{cx + at, cy - half, cx + at + 1, cy + half + 1}, colour);
-    }
-}
-
 void paint(HWND h)
 {
     PAINTSTRUCT ps;
@@ -119,22 +84,25 @@ void paint(HWND h)
     bool first_down = s->on_arrow && s->code == SB_LINEUP;
     bool last_down = s->on_arrow && s->code == SB_LINEDOWN;
     if (first_down)
-        sunken(dc, first);
+        paint_sunken_part(dc, first);
     else
-        raised(dc, first);
+        paint_raised_part(dc, first);
     if (last_down)
-        sunken(dc, last);
+        paint_sunken_part(dc, last);
     else
-        raised(dc, last);
-    arrow(dc, first, g.vertical ? 0 : 2, enabled, first_down ? 1 : 0);
-    arrow(dc, last, g.vertical ? 1 : 3, enabled, last_down ? 1 : 0);
+        paint_raised_part(dc, last);
+    int arrow_colour = enabled ? COLOR_BTNTEXT : COLOR_BTNSHADOW;
+    paint_scroll_arrow(dc, first, g.vertical ? arrow_direction::up : arrow_direction::left, arrow_colour,
+                       first_down ? 1 : 0);
+    paint_scroll_arrow(dc, last, g.vertical ? arrow_direction::down : arrow_direction::right, arrow_colour,
+                       last_down ? 1 : 0);
     fill(dc, inset(along(g, g.track_start, g.track_end)), COLOR_SCROLLBAR);
     if (g.thumb_len) {
         RECT thumb = inset(along(g, g.thumb_start, g.thumb_start + g.thumb_len));
         fill(dc, thumb, COLOR_WINDOWFRAME);
         RECT face = g.vertical ? RECT{thumb.left, thumb.top + 1, thumb.right, thumb.bottom - 1}
                                : RECT{thumb.left + 1, thumb.top, thumb.right - 1, thumb.bottom};
-        raised(dc, face);
+        paint_raised_part(dc, face);
     }
     if (has_focus(h) && g.thumb_len) {
         RECT f = inset(along(g, g.thumb_start, g.thumb_start + g.thumb_len));
@@ -209,12 +177,8 @@ LRESULT CALLBACK scrollbar_proc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam)
         return DLGC_WANTARROWS;
     case WM_ENABLE:
     case WM_KILLFOCUS:
-        InvalidateRect(h, nullptr, FALSE);
-        return 0;
     case WM_SETFOCUS:
-        InvalidateRect(h, nullptr, FALSE);
-        dialog_control_focused(h);
-        return 0;
+        return focus_or_enable_changed(h, msg);
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
         if (s && IsWindowEnabled(h)) {

@@ -122,8 +122,7 @@ LRESULT CALLBACK static_proc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam)
             InvalidateRect(h, nullptr, FALSE);
         return TRUE;
     case WM_ENABLE:
-        InvalidateRect(h, nullptr, FALSE);
-        return 0;
+        return focus_or_enable_changed(h, msg);
     case STM_SETICON: {
         if (!s)
             return 0;
