@@ -2,8 +2,11 @@
 // the user's clicks and drag): a run with the drag minus the same run without it, each
 // repetition against its anchor in the same run. A tree of 5,000 files in 200 directories and
 // a 1 GiB file dragged onto a directory icon of their own folder, against `mv`; the same tree
-// dragged onto the Trashcan, against `mv` into the trash directory. Also the tree copied by
-// DirCopy against `cp -a`, which carries what the copy carries.
+// dragged onto the Trashcan, against `mv` into the trash directory. The same tree copied by a
+// drag with Ctrl held onto the directory icon, against `cp -a`, which carries what the copy
+// carries (goal: at most 1.2 times), and deleted by the Delete key, its question answered with
+// Enter, against `rm -r` (goal: at most 1.2 times). Also the tree copied by DirCopy against
+// `cp -a`.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -59,13 +62,13 @@ struct Binary {
     ~Binary() { fs::remove_all(root); }
 
     // One run of the binary: c: opened from the drive window, c:\docs from its first icon,
-    // then (with `drag`) the icon at (from, 166) dragged to (x, y); seconds taken.
-    double session(bool drag, int from, int x, int y)
+    // then the script lines of `action`; seconds taken.
+    double session(const std::string& action)
     {
-        std::string script = "wait 100\ndblclick 131 116\nwait 600\ndblclick 188 141\nwait 600\n";
-        if (drag)
-            script += "drag " + std::to_string(from) + " 166 " + std::to_string(x) + " " + std::to_string(y) + "\n";
-        script += "wait 100\nquit\n";
+        std::string script = "wait 100\ndblclick 131 116\nwait 600\ndblclick 188 141\nwait 600\n" + action;
+        // The script's own end, not `quit`, ends the run: it waits for the action's last piece,
+        // where a `quit` would come between two pieces of a long copy or delete.
+        script += "wait 100\n";
         std::ofstream(root / "run.script") << script;
         std::vector<std::string> argv = { "tolvar", "--headless", "--no-exec", "--config", (root / "host.ini").string(),
                                           "--script", (root / "run.script").string() };
@@ -116,34 +119,67 @@ void place(const fs::path& sample, const std::string& name)
     run({ "sync", "-f", binary().docs().string() });
 }
 
-// The drag's share of a run: the run with it minus the same run without it.
-void drag_benchmark(benchmark::State& state, const fs::path& sample, const std::string& name, int from, int x,
-                    int y, const fs::path& arrives)
+std::string drag(int from, int x, int y)
+{
+    return "drag " + std::to_string(from) + " 166 " + std::to_string(x) + " " + std::to_string(y) + "\n";
+}
+
+// The action's share of a run: the run with it minus the same run without it. `done` tells
+// whether the action did its work (looked at before the run without it).
+template <typename Done>
+void action_benchmark(benchmark::State& state, const fs::path& sample, const std::string& name,
+                      const std::string& action, Done done, const char* undone)
 {
     for (auto _ : state) {
         place(sample, name);
-        double with = binary().session(true, from, x, y);
-        bool moved = fs::exists(arrives) && !fs::exists(binary().docs() / name);
-        double without = binary().session(false, from, x, y);
-        if (with < 0 || without < 0 || !moved) {
-            state.SkipWithError(moved ? "the binary failed" : "the drag moved nothing");
+        double with = binary().session(action);
+        bool worked = done();
+        double without = binary().session("");
+        if (with < 0 || without < 0 || !worked) {
+            state.SkipWithError(worked ? "the binary failed" : undone);
             break;
         }
         state.SetIterationTime(with > without ? with - without : 0);
     }
 }
 
-void mv_anchor(benchmark::State& state, const fs::path& sample, const std::string& name, const fs::path& into)
+void drag_benchmark(benchmark::State& state, const fs::path& sample, const std::string& name, int from, int x,
+                    int y, const fs::path& arrives)
+{
+    action_benchmark(
+        state, sample, name, drag(from, x, y),
+        [&] { return fs::exists(arrives) && !fs::exists(binary().docs() / name); }, "the drag moved nothing");
+}
+
+// The regular files under `top`.
+long files_under(const fs::path& top)
+{
+    std::error_code error;
+    long count = 0;
+    for (auto it = fs::recursive_directory_iterator(top, error); !error && it != fs::recursive_directory_iterator();
+         it.increment(error))
+        count += it->is_regular_file(error);
+    return count;
+}
+
+// A host command on a fresh copy of the sample, timed alone.
+void host_anchor(benchmark::State& state, const fs::path& sample, const std::string& name,
+                 const std::vector<std::string>& argv)
 {
     for (auto _ : state) {
         place(sample, name);
         auto start = std::chrono::steady_clock::now();
-        if (run({ "mv", (binary().docs() / name).string(), into.string() + "/" }) != 0) {
-            state.SkipWithError("mv failed");
+        if (run(argv) != 0) {
+            state.SkipWithError((argv[0] + " failed").c_str());
             break;
         }
         state.SetIterationTime(seconds_since(start));
     }
+}
+
+void mv_anchor(benchmark::State& state, const fs::path& sample, const std::string& name, const fs::path& into)
+{
+    host_anchor(state, sample, name, { "mv", (binary().docs() / name).string(), into.string() + "/" });
 }
 
 void BM_MoveTree_5000(benchmark::State& state)
@@ -163,6 +199,37 @@ void BM_TrashTree_5000(benchmark::State& state)
     drag_benchmark(state, tree_sample(), "atree", 323, 615, 455, binary().trash() / "atree");
 }
 void BM_TrashTree_5000_anchor(benchmark::State& state) { mv_anchor(state, tree_sample(), "atree", binary().trash()); }
+
+// Copied with Ctrl held onto "zz": the whole tree arrives and the source stays.
+void BM_UserCopiesTree_5000(benchmark::State& state)
+{
+    const fs::path arrives = binary().docs() / "zz/atree";
+    action_benchmark(
+        state, tree_sample(), "atree", "keydown ctrl\n" + drag(323, 433, 166) + "keyup ctrl\n",
+        [&] { return files_under(arrives) == 5000 && fs::exists(binary().docs() / "atree"); },
+        "the drag did not copy the tree");
+    state.counters["goal_ratio"] = 1.2;
+}
+
+void BM_UserCopiesTree_5000_anchor(benchmark::State& state)
+{
+    host_anchor(state, tree_sample(), "atree",
+                { "cp", "-a", (binary().docs() / "atree").string(), (binary().docs() / "zz/atree").string() });
+}
+
+// Selected by a click, the Delete key, and Enter for Yes to "OK to delete selected file/directory?".
+void BM_UserDeletesTree_5000(benchmark::State& state)
+{
+    action_benchmark(
+        state, tree_sample(), "atree", "click left 323 166\nkey delete\nkey enter\n",
+        [&] { return !fs::exists(binary().docs() / "atree"); }, "the Delete key deleted nothing");
+    state.counters["goal_ratio"] = 1.2;
+}
+
+void BM_UserDeletesTree_5000_anchor(benchmark::State& state)
+{
+    host_anchor(state, tree_sample(), "atree", { "rm", "-r", (binary().docs() / "atree").string() });
+}
 
 // The routines themselves, on the stand-in's own test tree.
 struct Setting {
@@ -219,6 +286,10 @@ BENCHMARK(BM_MoveFile_1GiB)->UseManualTime()->Iterations(5)->Unit(benchmark::kMi
 BENCHMARK(BM_MoveFile_1GiB_anchor)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TrashTree_5000)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TrashTree_5000_anchor)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UserCopiesTree_5000)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UserCopiesTree_5000_anchor)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UserDeletesTree_5000)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UserDeletesTree_5000_anchor)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DirCopyAll_5000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DirCopyAll_5000_anchor)->Unit(benchmark::kMillisecond);
 
