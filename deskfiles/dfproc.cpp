@@ -10,6 +10,7 @@
 
 #include <shellapi.h>
 
+#include "changes/changes.h"
 #include "deskfiles/deskfiles.h"
 #include "fileops/fileops.h"
 #include "startup/tolvar.h"
@@ -263,9 +264,12 @@ static void FolderDrop(HWND hWnd, LPWindowMem lpWin, WPARAM Keys)
     if (lpWin->Type == WIN_DFFOLDER) {
         /* A drive dragged from the drive window is never copied or moved. The move holds the
          * busy count itself, on its own copies of the records. */
-        if (Source.Type != WIN_DISK)
+        if (Source.Type != WIN_DISK) {
             MoveFile(&Source, &Target, 50, 20,
                      (Keys & ~(WPARAM)(MK_LBUTTON | MK_RBUTTON | MK_MBUTTON)) == MK_CONTROL ? 2 : 1);
+            if (TLWnd)
+                PostMessage(TLWnd, WM_TIMER, OWN_CHANGES_DONE, 0);
+        }
         return;
     }
     if (BeginBusy(BUSY_OPERATION) == -1)
@@ -343,6 +347,10 @@ static void EndFolderDrag(void)
 {
     HWND hDrop = hDropWnd;
 
+    /* The folder window's procedure gives its hold back only at its next message: given back
+     * here, so that the changes posted after the drop are shown when that message comes. */
+    if (MoveIcon)
+        EndBusy(BUSY_DRAG);
     DragMouse = 0;
     MoveIcon = 0;
     if (hDrop) {

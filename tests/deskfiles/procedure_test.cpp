@@ -5,6 +5,7 @@
 
 #include <dir.h>
 
+#include "changes/changes.h"
 #include "shell/drops.h"
 
 namespace deskfile_test {
@@ -151,6 +152,36 @@ TEST_F(DeskFileProcedure, IconsDroppedOnADirectoryMoveIntoItAndWithCtrlAreCopied
     EXPECT_EQ(fs::file_size(backup / "b.txt"), 5u);
     EXPECT_TRUE(execs().empty()) << "nothing is started";
     EXPECT_EQ(hDropWnd, (HWND)0);
+}
+
+TEST_F(DeskFileProcedure, AMoveOntoADirectoryShowsInBothWindowsAtOnce)
+{
+    // The file-change hook, as start-up installs it.
+    FreeChangeList();
+    FileChangeCount = LastChangeCount = DoneChangeCount = 0;
+    InstallFileCdr(FILECDRPROC);
+    struct PutBack {
+        ~PutBack() { PutBackPrev(); }
+    } put_back;
+    file("docs/report.txt", 4);
+    file("docs/notes.txt", 2);
+    dir("backup");
+    make("Backup", "backup", "c:\\", "", 560, 440);
+    HWND root = open_c();
+    HWND docs = open(root, "docs"), backup = open(root, "backup");
+    MoveWindow(root, 10, 240, 300, 180, TRUE);
+    MoveWindow(docs, 10, 10, 300, 220, TRUE);
+    MoveWindow(backup, 330, 10, 300, 220, TRUE);
+    ASSERT_TRUE(pump()) << desk->failure();
+    ASSERT_EQ(names(backup), "..");
+    // Both windows show the move when the drop has been handled, with no tick of the refresh's
+    // timer in between.
+    POINT from = on_icon(docs, index_of(docs, "report.txt"));
+    desk->drag(from.x, from.y, 570, 450, 6);
+    ASSERT_TRUE(pump()) << desk->failure();
+    ASSERT_TRUE(fs::exists(tree.drive_c() / "backup/report.txt"));
+    EXPECT_EQ(names(docs), ".. notes.txt");
+    EXPECT_EQ(names(backup), ".. report.txt");
 }
 
 TEST_F(DeskFileProcedure, NamesThatDoNotFitAreLeftOutAndTheUserIsTold)
