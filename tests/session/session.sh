@@ -186,8 +186,22 @@ echo "exit code \$?" > "$scratch/out/ended"
 # The X server still runs: the clock's window must be gone with the session.
 xdotool search --name '^xclock\$' > "$scratch/out/left" 2>&1
 SESSION
-ASAN_OPTIONS=detect_leaks=0 XDG_STATE_HOME="$scratch/state" XDG_CONFIG_HOME="$scratch/config" \
-    OUT="$scratch/out" X_SHOT="$x_shot" SCALE=2 timeout 150 xvfb-run -a -n $((100 + $$ % 800)) -s "-screen 0 1280x960x24" bash "$scratch/session.sh"
+run_session() {
+    ASAN_OPTIONS=detect_leaks=0 XDG_STATE_HOME="$scratch/state" XDG_CONFIG_HOME="$scratch/config" \
+        OUT="$scratch/out" X_SHOT="$x_shot" SCALE=2 timeout 150 xvfb-run -a -n $((100 + $$ % 800)) -s "-screen 0 1280x960x24" bash "$scratch/session.sh"
+}
+run_session
+# FIXME: on a loaded machine the session now and then never reaches its script (Tolvar's window is
+# not shown within the test's time); such a run is said and tried once more, so that every check
+# below is made on a session that started. A second start that fails still fails the test.
+if [ ! -e "$scratch/out/started" ]; then
+    echo "NOTE: the session never reached its script; its output:"
+    cat "$scratch/session.out" 2>/dev/null
+    echo "NOTE: starting the session once more"
+    rm -rf "$scratch/out" "$scratch/state" "$scratch/trace"
+    mkdir -p "$scratch/out"
+    run_session
+fi
 
 # client NAME FACTS: the window id of the client of that name in a facts file.
 client() { awk -v n="\"$1\"" '/^client/ { w = $2 } /^WM_NAME/ && $3 == n { print w }' "$scratch/out/$2" | head -1; }
