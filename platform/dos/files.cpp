@@ -53,13 +53,8 @@ int dos_remove(const char* path)
 int dos_rename(const char* oldname, const char* newname)
 {
     resolved_path from;
-    if (failure f = resolve_path(oldname, path_use::existing, from))
+    if (failure f = resolve_rename_source(oldname, newname, from))
         return fail(f);
-    if (from.is_root)
-        return fail(dos_failure(dos_access_denied));
-    // A new name on another drive is refused before anything else is looked at.
-    if (newname && newname[0] && newname[1] == ':' && ((newname[0] | 0x20) - 'a') != from.drive)
-        return fail(dos_failure(dos_not_same_device));
     resolved_path to;
     if (failure f = resolve_path(newname, path_use::create, to))
         return fail(f);

@@ -279,12 +279,8 @@ int dos_mkdir_long(const char* path)
 int dos_rename_long(const char* oldname, const char* newname)
 {
     resolved_path from;
-    if (failure f = resolve_path(oldname, path_use::existing, from))
+    if (failure f = resolve_rename_source(oldname, newname, from))
         return fail(f);
-    if (from.is_root)
-        return fail(dos_failure(dos_access_denied));
-    if (newname && newname[0] && newname[1] == ':' && ((newname[0] | 0x20) - 'a') != from.drive)
-        return fail(dos_failure(dos_not_same_device));
     place dir;
     std::string last;
     if (failure f = walk_to_last(newname, dir, last))

@@ -479,4 +479,15 @@ bool host_to_dos(const std::string& host_path, std::string& dos_path)
     return true;
 }
 
+failure resolve_rename_source(const char* oldname, const char* newname, resolved_path& out)
+{
+    if (failure f = resolve_path(oldname, path_use::existing, out))
+        return f;
+    if (out.is_root)
+        return dos_failure(dos_access_denied);
+    if (newname && newname[0] && newname[1] == ':' && ((newname[0] | 0x20) - 'a') != out.drive)
+        return dos_failure(dos_not_same_device);
+    return no_failure();
+}
+
 } // namespace tolvar::dos

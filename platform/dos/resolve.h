@@ -49,6 +49,10 @@ struct resolved_path {
 
 failure resolve_path(const char* path, path_use use, resolved_path& out);
 
+// The item a rename starts from: an existing path that is no drive's root, and a new name that
+// names no other drive (a new name on another drive is refused before anything else is looked at).
+failure resolve_rename_source(const char* oldname, const char* newname, resolved_path& out);
+
 // Host path of a directory entry.
 std::string host_join(const std::string& dir, const std::string& name);
 // DOS path of a directory entry ("c:\" + name, or dir + "\" + name).
